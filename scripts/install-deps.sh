@@ -1,0 +1,22 @@
+#!/bin/sh
+# Installs what the native and headless builds need on Debian 12 (run as root).
+# Only packages that are missing are installed, so a second run is quick.
+set -eu
+packages="build-essential cmake ninja-build pkg-config git
+  libfmt-dev libglm-dev rapidjson-dev libsqlite3-dev sqlite3
+  libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev libcpp-httplib-dev
+  libglfw3-dev libegl-dev libgles-dev libgl-dev libstb-dev
+  xvfb xauth xdotool x11-apps libegl-mesa0 libgl1-mesa-dri"
+missing=""
+for package in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $package"
+    fi
+done
+if [ -n "$missing" ]; then
+    echo "installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing
+fi
