@@ -42,11 +42,18 @@ function(furnish_test name)
         "FURNISH_SOURCE_DIR=${PROJECT_SOURCE_DIR};FURNISH_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-# Adds every direct subfolder of the current folder that has a CMakeLists.txt.
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt,
+# except those listed (relative to the source root) in FURNISH_SKIP, which lets a
+# developer build around a folder that is mid-change.
+set(FURNISH_SKIP "" CACHE STRING "Folders to leave out of the build, e.g. engine/render;tests/engine/render")
 function(furnish_add_subfolders)
     file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
     list(SORT children)
     foreach(child ${children})
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${child})
+        if(relative IN_LIST FURNISH_SKIP)
+            continue()
+        endif()
         if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
             add_subdirectory(${child})
         endif()

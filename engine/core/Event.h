@@ -28,7 +28,8 @@ public:
     // Adds a member operation of an object.
     template <typename T>
     void Add(T* object, void (T::*operation)(Args...)) {
-        Add(MemberKey(object, operation), [object, operation](Args... args) { (object->*operation)(args...); });
+        Add(MemberKey(object, operation),
+            [object, operation](Args... args) { (object->*operation)(args...); });
     }
     // Adds a free function.
     void Add(void (*function)(Args...)) {

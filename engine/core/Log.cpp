@@ -33,7 +33,9 @@ const char* LogLevelName(LogLevel level) {
     return "?";
 }
 
-void StderrLogSink::Write(LogLevel level, std::string_view message) { WriteLine(stderr, level, message); }
+void StderrLogSink::Write(LogLevel level, std::string_view message) {
+    WriteLine(stderr, level, message);
+}
 
 FileLogSink::FileLogSink(const std::string& path) : _file(std::fopen(path.c_str(), "a")) {}
 FileLogSink::~FileLogSink() {
@@ -61,18 +63,26 @@ bool CaptureLogSink::Contains(std::string_view text) const {
                        [&](const Entry& entry) { return entry.message.find(text) != std::string::npos; });
 }
 std::size_t CaptureLogSink::Count(LogLevel level) const {
-    return static_cast<std::size_t>(
-        std::count_if(_entries.begin(), _entries.end(), [&](const Entry& entry) { return entry.level == level; }));
+    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(),
+                                                  [&](const Entry& entry) { return entry.level == level; }));
 }
 
-void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void Log::AddSink(LogSink* sink) {
+    State().sinks.push_back(sink);
+}
 void Log::RemoveSink(LogSink* sink) {
     auto& sinks = State().sinks;
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
-void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
-LogLevel Log::MinimumLevel() { return State().minimum; }
-void Log::SetStderrFallback(bool enabled) { State().stderrFallback = enabled; }
+void Log::SetMinimumLevel(LogLevel level) {
+    State().minimum = level;
+}
+LogLevel Log::MinimumLevel() {
+    return State().minimum;
+}
+void Log::SetStderrFallback(bool enabled) {
+    State().stderrFallback = enabled;
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();

@@ -16,7 +16,9 @@ std::size_t& LiveObjects() {
 } // namespace
 
 Object::Object() : _id(ObjectRegistry::Register(this)) {}
-Object::~Object() { ObjectRegistry::Unregister(_id); }
+Object::~Object() {
+    ObjectRegistry::Unregister(_id);
+}
 
 std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
     static std::vector<Slot> slots;
@@ -52,6 +54,8 @@ void ObjectRegistry::Unregister(ObjectId id) {
     --LiveObjects();
 }
 
-std::size_t ObjectRegistry::LiveCount() { return LiveObjects(); }
+std::size_t ObjectRegistry::LiveCount() {
+    return LiveObjects();
+}
 
 } // namespace furnish

@@ -15,7 +15,9 @@ struct Recorder {
     void OnOther(int value) { calls->push_back(name + " other:" + std::to_string(value)); }
 };
 std::vector<std::string>* freeCalls = nullptr;
-void FreeHandler(int value) { freeCalls->push_back("free:" + std::to_string(value)); }
+void FreeHandler(int value) {
+    freeCalls->push_back("free:" + std::to_string(value));
+}
 } // namespace
 
 TEST(Event, RunsHandlersInSubscriptionOrderAndTwiceWhenAddedTwice) {

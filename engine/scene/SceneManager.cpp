@@ -1,0 +1,148 @@
+#include "engine/scene/SceneManager.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace furnish {
+
+SceneManager::SceneManager() = default;
+
+SceneManager::~SceneManager() {
+    UnloadAll();
+}
+
+Scene* SceneManager::CreateScene(std::string name) {
+    _scenes.push_back(std::make_unique<Scene>(std::move(name)));
+    Scene* scene = _scenes.back().get();
+    scene->_loaded = true;
+    if (!_active) {
+        _active = scene;
+    }
+    return scene;
+}
+
+Scene* SceneManager::ActiveSceneOrDefault() {
+    if (!_active) {
+        CreateScene("Untitled");
+    }
+    return _active;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(std::string name, LoadSceneMode mode) {
+    auto operation = std::make_shared<SceneOperation>();
+    _pending.push_back({operation, std::move(name), mode, nullptr});
+    return operation;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
+    auto operation = std::make_shared<SceneOperation>();
+    _pending.push_back({operation, scene ? scene->Name() : std::string(), LoadSceneMode::Additive, scene});
+    return operation;
+}
+
+bool SceneManager::SetActiveScene(Scene* scene) {
+    const bool loaded = std::any_of(_scenes.begin(), _scenes.end(), [&](const std::unique_ptr<Scene>& owned) {
+        return owned.get() == scene;
+    });
+    if (!loaded) {
+        return false;
+    }
+    _active = scene;
+    return true;
+}
+
+Scene* SceneManager::GetSceneByName(const std::string& name) const {
+    for (const auto& scene : _scenes) {
+        if (scene->Name() == name) {
+            return scene.get();
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* SceneManager::FindObject(std::string_view path) const {
+    const auto colon = path.find(':');
+    if (colon != std::string_view::npos) {
+        const Scene* scene = GetSceneByName(std::string(path.substr(0, colon)));
+        return scene ? scene->Find(path.substr(colon + 1)) : nullptr;
+    }
+    for (const auto& scene : _scenes) {
+        if (SceneObject* found = scene->Find(path)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void SceneManager::Unload(Scene* scene) {
+    auto found = std::find_if(_scenes.begin(), _scenes.end(),
+                              [&](const std::unique_ptr<Scene>& owned) { return owned.get() == scene; });
+    if (found == _scenes.end()) {
+        return;
+    }
+    // Destroy the objects while the scene is still listed, so hooks can find their neighbours.
+    (*found)->DestroyAllRoots();
+    found = std::find_if(_scenes.begin(), _scenes.end(),
+                         [&](const std::unique_ptr<Scene>& owned) { return owned.get() == scene; });
+    std::unique_ptr<Scene> owned = std::move(*found);
+    _scenes.erase(found);
+    if (_active == scene) {
+        _active = _scenes.empty() ? nullptr : _scenes.front().get();
+    }
+}
+
+void SceneManager::Complete(Pending& pending) {
+    SceneOperation& operation = *pending.operation;
+    if (pending.unload) {
+        const bool known =
+            std::any_of(_scenes.begin(), _scenes.end(),
+                        [&](const std::unique_ptr<Scene>& owned) { return owned.get() == pending.unload; });
+        if (known) {
+            Unload(pending.unload);
+        } else {
+            Log::Error("cannot unload scene '{}': it is not loaded", pending.name);
+        }
+        operation._succeeded = known;
+    } else {
+        SceneBuilder builder = _source ? _source(pending.name) : SceneBuilder{};
+        if (!builder) {
+            Log::Error("cannot load scene '{}': no such scene", pending.name);
+        } else {
+            if (pending.mode == LoadSceneMode::Single) {
+                while (!_scenes.empty()) {
+                    Unload(_scenes.back().get());
+                }
+            }
+            _scenes.push_back(std::make_unique<Scene>(pending.name));
+            Scene* scene = _scenes.back().get();
+            if (pending.mode == LoadSceneMode::Single || !_active) {
+                _active = scene;
+            }
+            builder(*scene);
+            scene->_loaded = true;
+            operation._scene = scene;
+            operation._succeeded = true;
+        }
+    }
+    operation._done = true;
+    operation.Completed.Raise(&operation);
+}
+
+void SceneManager::ProcessPending() {
+    // Operations started while these complete wait for the next frame.
+    std::vector<Pending> due;
+    due.swap(_pending);
+    for (Pending& pending : due) {
+        Complete(pending);
+    }
+}
+
+void SceneManager::UnloadAll() {
+    _pending.clear();
+    while (!_scenes.empty()) {
+        Unload(_scenes.back().get());
+    }
+}
+
+} // namespace furnish
