@@ -136,6 +136,7 @@ TEST_F(LifecycleTest, HookThatReactivatesDuringDeactivationLeavesEveryoneConsist
                             parent->Find("child2")->GetComponent<RecordingComponent>()}) {
         EXPECT_TRUE(component->IsActiveAndEnabled());
     }
+    a->onHook = nullptr; // it captures locals of this test
 }
 
 TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {
