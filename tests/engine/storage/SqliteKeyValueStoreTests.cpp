@@ -1,0 +1,231 @@
+// What the SQLite store adds to the contract: frame transactions, reopening,
+// and what it does with files it cannot use.
+
+#include "engine/core/Log.h"
+#include "engine/storage/SqliteKeyValueStore.h"
+#include "tests/engine/storage/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace furnish;
+using namespace furnish::testing;
+
+namespace {
+
+std::unique_ptr<SqliteKeyValueStore> OpenStore(const std::filesystem::path& path) {
+    auto store = SqliteKeyValueStore::Open(path);
+    EXPECT_TRUE(store) << store.Error();
+    return store ? std::move(store).Value() : nullptr;
+}
+
+class SqliteKeyValueStoreTest : public ::testing::Test {
+protected:
+    TemporaryDirectory directory;
+    const std::filesystem::path path = directory / "store.sqlite3";
+};
+
+TEST_F(SqliteKeyValueStoreTest, WritesAreSeenAtOnceAndReachOtherConnectionsOnlyAtCommit) {
+    auto writer = OpenStore(path);
+    auto reader = OpenStore(path);
+    ASSERT_TRUE(writer && reader);
+
+    writer->SetInt("level", 3);
+    writer->SetString("name", "room");
+    EXPECT_TRUE(writer->HasUncommittedWrites());
+    EXPECT_EQ(writer->GetInt("level", 0), 3);
+    EXPECT_EQ(writer->GetString("name"), "room");
+    EXPECT_FALSE(reader->HasKey("level"));
+
+    writer->Commit();
+    EXPECT_FALSE(writer->HasUncommittedWrites());
+    EXPECT_EQ(reader->GetInt("level", 0), 3);
+    EXPECT_EQ(reader->GetString("name"), "room");
+
+    // The next frame opens its own transaction.
+    writer->SetInt("level", 4);
+    EXPECT_EQ(reader->GetInt("level", 0), 3);
+    writer->Commit();
+    EXPECT_EQ(reader->GetInt("level", 0), 4);
+}
+
+TEST_F(SqliteKeyValueStoreTest, ValuesSurviveReopeningAndClosingCommitsTheLastFrame) {
+    {
+        auto store = OpenStore(path);
+        ASSERT_TRUE(store);
+        store->SetInt("committed", 1);
+        store->SetFloat("ratio", 0.1f);
+        store->Commit();
+        store->SetString("pending", "closing commits me");
+    }
+    auto store = OpenStore(path);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->SetAsidePath().empty());
+    EXPECT_EQ(store->GetInt("committed", 0), 1);
+    EXPECT_EQ(store->GetFloat("ratio", 0.0f), 0.1f);
+    EXPECT_EQ(store->GetString("pending"), "closing commits me");
+}
+
+// Builds a real store of several pages, closed so that everything sits in the main file.
+std::string ValidStoreBytes(const std::filesystem::path& path) {
+    {
+        auto store = OpenStore(path);
+        for (int index = 0; index < 400; ++index) {
+            store->SetString("key " + std::to_string(index),
+                             std::string(200, static_cast<char>('a' + index % 26)));
+        }
+    }
+    std::string bytes = ReadFile(path);
+    EXPECT_GT(bytes.size(), 16384u);
+    return bytes;
+}
+
+// Overwrites a few pages after the first, where the rows live.
+std::string Garbled(std::string bytes) {
+    std::fill(bytes.begin() + 8192, bytes.begin() + 8192 + 3 * 4096, static_cast<char>(0xA5));
+    return bytes;
+}
+
+// Each case leaves at the path a file the store cannot use.
+struct DamageCase {
+    const char* name;
+    const char* expectedMessage; // part of SQLite's or the check's message
+    void (*damage)(const std::filesystem::path& path);
+};
+
+const DamageCase DAMAGE_CASES[] = {
+    {"garbage bytes", "file is not a database",
+     [](const std::filesystem::path& path) {
+         std::string bytes(8192, '\0');
+         for (std::size_t index = 0; index < bytes.size(); ++index) {
+             bytes[index] = static_cast<char>((index * 7919 + 13) % 251);
+         }
+         WriteFile(path, bytes);
+     }},
+    {"truncated database", "malformed",
+     [](const std::filesystem::path& path) {
+         const std::string bytes = ValidStoreBytes(path);
+         WriteFile(path, bytes.substr(0, bytes.size() / 2));
+     }},
+    {"garbled pages", "checking the file",
+     [](const std::filesystem::path& path) {
+         WriteFile(path, Garbled(ValidStoreBytes(path)));
+     }},
+    {"garbled header", "file is not a database",
+     [](const std::filesystem::path& path) {
+         std::string bytes = ValidStoreBytes(path);
+         bytes.replace(0, 16, "not sqlite here!");
+         WriteFile(path, bytes);
+     }},
+    {"a table of another shape", "has no column named key",
+     [](const std::filesystem::path& path) {
+         sqlite3* database = nullptr;
+         ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(database, "CREATE TABLE entries (name TEXT, amount INTEGER)", nullptr,
+                                nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(database);
+     }},
+};
+
+class SqliteDamagedFileTest : public SqliteKeyValueStoreTest,
+                              public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(SqliteDamagedFileTest, IsReportedSetAsideUntouchedAndReplacedByAFreshStore) {
+    GetParam().damage(path);
+    const std::string damagedBytes = ReadFile(path);
+    ASSERT_FALSE(damagedBytes.empty());
+
+    ScopedLogCapture log;
+    auto store = OpenStore(path);
+    ASSERT_TRUE(store);
+
+    ASSERT_EQ(log->Count(LogLevel::Error), 1u);
+    const std::string& message = log->Entries().back().message;
+    EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+    EXPECT_NE(message.find(GetParam().expectedMessage), std::string::npos) << message;
+
+    const std::filesystem::path aside = store->SetAsidePath();
+    EXPECT_EQ(aside.string().rfind(path.string() + ".corrupt-", 0), 0u) << aside;
+    EXPECT_NE(message.find(aside.string()), std::string::npos) << message;
+    EXPECT_TRUE(ReadFile(aside) == damagedBytes) << "the set-aside file differs from the damaged one";
+
+    EXPECT_FALSE(store->HasKey("key 0"));
+    store->SetInt("fresh", 1);
+    store->Commit();
+    store.reset();
+    auto reopened = OpenStore(path);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->SetAsidePath().empty());
+    EXPECT_EQ(reopened->GetInt("fresh", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, SqliteDamagedFileTest, ::testing::ValuesIn(DAMAGE_CASES),
+                         [](const auto& testCase) {
+                             std::string name = testCase.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+TEST_F(SqliteKeyValueStoreTest, ASecondDamagedFileNeverReplacesTheFirstOneSetAside) {
+    ScopedLogCapture log;
+    WriteFile(path, std::string(4096, 'A'));
+    auto first = OpenStore(path);
+    ASSERT_TRUE(first);
+    first.reset();
+    WriteFile(path, std::string(4096, 'B'));
+    auto second = OpenStore(path);
+    ASSERT_TRUE(second);
+
+    int setAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".corrupt-") != std::string::npos) {
+            ++setAside;
+            const std::string bytes = ReadFile(entry.path());
+            EXPECT_TRUE(bytes == std::string(4096, 'A') || bytes == std::string(4096, 'B')) << name;
+        }
+    }
+    EXPECT_EQ(setAside, 2);
+}
+
+TEST_F(SqliteKeyValueStoreTest, AWriteAheadLogBesideADamagedFileMovesWithIt) {
+    // A log left in place would be replayed into the fresh store.
+    const std::string mainBytes = ValidStoreBytes(path);
+    {
+        auto store = OpenStore(path);
+        store->SetInt("from the old log", 1);
+        store->Commit();
+        std::filesystem::copy_file(path.string() + "-wal", directory / "saved-wal");
+    }
+    WriteFile(path, Garbled(mainBytes));
+    std::filesystem::copy_file(directory / "saved-wal", path.string() + "-wal");
+
+    ScopedLogCapture log;
+    auto store = OpenStore(path);
+    ASSERT_TRUE(store);
+    ASSERT_FALSE(store->SetAsidePath().empty());
+    EXPECT_TRUE(ReadFile(store->SetAsidePath()) == Garbled(mainBytes)) << "the damaged file was changed";
+    EXPECT_TRUE(ReadFile(store->SetAsidePath().string() + "-wal") == ReadFile(directory / "saved-wal"))
+        << "the log was not moved with its file, or was changed";
+    EXPECT_FALSE(store->HasKey("from the old log"));
+    EXPECT_FALSE(store->HasKey("key 0"));
+}
+
+TEST_F(SqliteKeyValueStoreTest, APathThatCannotHoldAStoreIsAFailureNamingIt) {
+    const std::filesystem::path cases[] = {directory.Path(), directory / "missing" / "store.sqlite3"};
+    for (const auto& unusable : cases) {
+        auto store = SqliteKeyValueStore::Open(unusable);
+        ASSERT_FALSE(store) << unusable;
+        EXPECT_NE(store.Error().find(unusable.string()), std::string::npos) << store.Error();
+    }
+    // Nothing was set aside: the directory holds exactly what it held.
+    EXPECT_TRUE(std::filesystem::is_directory(directory.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(directory.Path()));
+}
+
+} // namespace
