@@ -1,0 +1,347 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cmath>
+#include <iterator>
+
+namespace furnish {
+
+namespace {
+
+bool IsFinite(Vec3 value) {
+    return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
+}
+
+bool IsOrthonormal(const OrientedBox& box) {
+    constexpr float TOLERANCE = 1e-3f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(glm::dot(box.axes[i], box.axes[i]) - 1.0f) > TOLERANCE ||
+            std::abs(glm::dot(box.axes[i], box.axes[(i + 1) % 3])) > TOLERANCE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Half extents must not be negative: a mirrored scale reaches the world as a
+// negative size, and the box it means is the one with the absolute size.
+OrientedBox Sanitized(const OrientedBox& box) {
+    assert(IsOrthonormal(box) && "collider axes must be orthonormal");
+    OrientedBox result = box;
+    result.halfExtents = glm::abs(box.halfExtents);
+    return result;
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld() {
+    _layerCollisions.fill(0xFFFFFFFFu);
+}
+
+std::uint32_t PhysicsWorld::BucketOf(int layer, ColliderKind kind) {
+    return static_cast<std::uint32_t>(layer) * 2u + (kind == ColliderKind::Trigger ? 1u : 0u);
+}
+
+PhysicsWorld::Slot* PhysicsWorld::Find(ColliderId id, const char* operation) {
+    if (!IsValid(id)) {
+        Log::Warning("physics world: {} ignored: collider id (slot {}, generation {}) names no collider",
+                     operation, id.index, id.generation);
+        return nullptr;
+    }
+    return &_slots[id.index];
+}
+
+const PhysicsWorld::Slot* PhysicsWorld::Find(ColliderId id) const {
+    return IsValid(id) ? &_slots[id.index] : nullptr;
+}
+
+bool PhysicsWorld::IsValid(ColliderId id) const {
+    return id.index < _slots.size() && _slots[id.index].alive && _slots[id.index].generation == id.generation;
+}
+
+void PhysicsWorld::Link(std::uint32_t index) {
+    Slot& slot = _slots[index];
+    assert(slot.bucket == NO_BUCKET);
+    slot.bucket = BucketOf(slot.layer, slot.kind);
+    slot.bucketPosition = _buckets[slot.bucket].Add(index, slot.bounds);
+}
+
+void PhysicsWorld::Unlink(std::uint32_t index) {
+    Slot& slot = _slots[index];
+    if (slot.bucket == NO_BUCKET) {
+        return;
+    }
+    const std::uint32_t moved = _buckets[slot.bucket].Remove(slot.bucketPosition);
+    if (moved != ColliderBucket::NO_SLOT) {
+        _slots[moved].bucketPosition = slot.bucketPosition;
+    }
+    slot.bucket = NO_BUCKET;
+}
+
+ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
+    std::uint32_t index = 0;
+    if (_freeSlots.empty()) {
+        index = static_cast<std::uint32_t>(_slots.size());
+        _slots.emplace_back();
+    } else {
+        index = _freeSlots.back();
+        _freeSlots.pop_back();
+    }
+    Slot& slot = _slots[index];
+    slot.box = Sanitized(desc.box);
+    slot.bounds = slot.box.Bounds();
+    slot.userHandle = desc.userHandle;
+    slot.layer = desc.layer;
+    if (desc.layer < 0 || desc.layer >= PhysicsLayers::LAYER_COUNT) {
+        Log::Error("physics world: collider with user handle {} asks for layer {}, which is not in [0, {}); "
+                   "it goes on layer 0",
+                   desc.userHandle, desc.layer, PhysicsLayers::LAYER_COUNT);
+        slot.layer = 0;
+    }
+    slot.kind = desc.kind;
+    slot.enabled = desc.enabled;
+    slot.alive = true;
+    slot.bucket = NO_BUCKET;
+    if (slot.enabled) {
+        Link(index);
+    }
+    ++_liveCount;
+    return IdOf(index);
+}
+
+void PhysicsWorld::RemoveCollider(ColliderId id) {
+    Slot* slot = Find(id, "RemoveCollider");
+    if (slot == nullptr) {
+        return;
+    }
+    Unlink(id.index);
+    slot->alive = false;
+    slot->enabled = false;
+    // Generation 0 is reserved for ids that were never handed out.
+    slot->generation = slot->generation == 0xFFFFFFFFu ? 1u : slot->generation + 1u;
+    _freeSlots.push_back(id.index);
+    --_liveCount;
+}
+
+void PhysicsWorld::SetBox(ColliderId id, const OrientedBox& box) {
+    Slot* slot = Find(id, "SetBox");
+    if (slot == nullptr) {
+        return;
+    }
+    slot->box = Sanitized(box);
+    slot->bounds = slot->box.Bounds();
+    if (slot->bucket != NO_BUCKET) {
+        _buckets[slot->bucket].SetBounds(slot->bucketPosition, slot->bounds);
+    }
+}
+
+void PhysicsWorld::SetLayer(ColliderId id, int layer) {
+    Slot* slot = Find(id, "SetLayer");
+    if (slot == nullptr) {
+        return;
+    }
+    if (layer < 0 || layer >= PhysicsLayers::LAYER_COUNT) {
+        Log::Error("physics world: SetLayer ignored: layer {} is not in [0, {})", layer,
+                   PhysicsLayers::LAYER_COUNT);
+        return;
+    }
+    if (slot->layer == layer) {
+        return;
+    }
+    Unlink(id.index);
+    slot->layer = layer;
+    if (slot->enabled) {
+        Link(id.index);
+    }
+}
+
+void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
+    Slot* slot = Find(id, "SetEnabled");
+    if (slot == nullptr || slot->enabled == enabled) {
+        return;
+    }
+    slot->enabled = enabled;
+    if (enabled) {
+        Link(id.index);
+    } else {
+        Unlink(id.index);
+    }
+}
+
+void PhysicsWorld::SetKind(ColliderId id, ColliderKind kind) {
+    Slot* slot = Find(id, "SetKind");
+    if (slot == nullptr || slot->kind == kind) {
+        return;
+    }
+    Unlink(id.index);
+    slot->kind = kind;
+    if (slot->enabled) {
+        Link(id.index);
+    }
+}
+
+void PhysicsWorld::SetUserHandle(ColliderId id, std::uint64_t userHandle) {
+    if (Slot* slot = Find(id, "SetUserHandle")) {
+        slot->userHandle = userHandle;
+    }
+}
+
+OrientedBox PhysicsWorld::Box(ColliderId id) const {
+    const Slot* slot = Find(id);
+    return slot != nullptr ? slot->box : OrientedBox{};
+}
+
+AxisBox PhysicsWorld::Bounds(ColliderId id) const {
+    const Slot* slot = Find(id);
+    return slot != nullptr ? slot->bounds : AxisBox{};
+}
+
+int PhysicsWorld::Layer(ColliderId id) const {
+    const Slot* slot = Find(id);
+    return slot != nullptr ? slot->layer : -1;
+}
+
+bool PhysicsWorld::IsEnabled(ColliderId id) const {
+    const Slot* slot = Find(id);
+    return slot != nullptr && slot->enabled;
+}
+
+ColliderKind PhysicsWorld::Kind(ColliderId id) const {
+    const Slot* slot = Find(id);
+    return slot != nullptr ? slot->kind : ColliderKind::Solid;
+}
+
+std::uint64_t PhysicsWorld::UserHandle(ColliderId id) const {
+    const Slot* slot = Find(id);
+    return slot != nullptr ? slot->userHandle : 0;
+}
+
+void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
+    const LayerMask maskA = LayerMask::FromLayer(layerA);
+    const LayerMask maskB = LayerMask::FromLayer(layerB);
+    if (maskA.value == 0 || maskB.value == 0) {
+        Log::Error("physics world: SetLayerCollision ignored: layers {} and {} must be in [0, {})", layerA,
+                   layerB, PhysicsLayers::LAYER_COUNT);
+        return;
+    }
+    auto& rowA = _layerCollisions[static_cast<std::size_t>(layerA)];
+    auto& rowB = _layerCollisions[static_cast<std::size_t>(layerB)];
+    rowA = collide ? rowA | maskB.value : rowA & ~maskB.value;
+    rowB = collide ? rowB | maskA.value : rowB & ~maskA.value;
+}
+
+bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
+    if (layerA < 0 || layerA >= PhysicsLayers::LAYER_COUNT) {
+        return false;
+    }
+    return LayerMask{_layerCollisions[static_cast<std::size_t>(layerA)]}.Contains(layerB);
+}
+
+std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                            TriggerInteraction triggers) const {
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !std::isfinite(length) || !IsFinite(origin) || !(maxDistance >= 0.0f)) {
+        Log::Warning(
+            "physics world: Raycast from ({}, {}, {}) along ({}, {}, {}) up to {} finds nothing: the "
+            "direction must be non-zero and finite and the distance at least 0",
+            origin.x, origin.y, origin.z, direction.x, direction.y, direction.z, maxDistance);
+        return std::nullopt;
+    }
+    const Vec3 unit = direction / length;
+    const SweepRay ray = SweepRay::Make(origin, unit, maxDistance);
+    std::optional<RayHit> best;
+    for (std::uint32_t layers = mask.value; layers != 0; layers &= layers - 1) {
+        const int layer = std::countr_zero(layers);
+        SweepBucket(_buckets[BucketOf(layer, ColliderKind::Solid)], ray, unit, best);
+        if (triggers == TriggerInteraction::Collide) {
+            SweepBucket(_buckets[BucketOf(layer, ColliderKind::Trigger)], ray, unit, best);
+        }
+    }
+    return best;
+}
+
+void PhysicsWorld::SweepBucket(const ColliderBucket& bucket, const SweepRay& ray, Vec3 direction,
+                               std::optional<RayHit>& best) const {
+    float entries[ColliderBucket::BLOCK_SIZE];
+    const std::size_t size = bucket.Size();
+    for (std::size_t begin = 0; begin < size; begin += ColliderBucket::BLOCK_SIZE) {
+        const std::size_t count = std::min(ColliderBucket::BLOCK_SIZE, size - begin);
+        bucket.RayEntries(ray, begin, count, entries);
+        for (std::size_t k = 0; k < count; ++k) {
+            // The box lies inside its bounds, so the ray cannot enter the box
+            // before it enters the bounds: bounds entered beyond the best hit
+            // so far cannot hold a nearer one.
+            const float limit = best ? best->distance : ray.maxDistance;
+            if (entries[k] == ColliderBucket::MISS || entries[k] > limit) {
+                continue;
+            }
+            const std::uint32_t index = bucket.SlotAt(begin + k);
+            const Slot& slot = _slots[index];
+            const std::optional<BoxRayEntry> entry = slot.box.IntersectRay(ray.origin, direction, limit);
+            if (!entry || (best && entry->distance == best->distance && index > best->collider.index)) {
+                continue;
+            }
+            best = RayHit{IdOf(index), slot.userHandle, ray.origin + direction * entry->distance,
+                          entry->distance, entry->normal};
+        }
+    }
+}
+
+void PhysicsWorld::CollectContacts(std::uint32_t triggerIndex) {
+    const Slot& trigger = _slots[triggerIndex];
+    for (std::uint32_t layers = _layerCollisions[static_cast<std::size_t>(trigger.layer)]; layers != 0;
+         layers &= layers - 1) {
+        const int layer = std::countr_zero(layers);
+        for (const ColliderKind kind : {ColliderKind::Solid, ColliderKind::Trigger}) {
+            const ColliderBucket& bucket = _buckets[BucketOf(layer, kind)];
+            for (std::size_t position = 0; position < bucket.Size(); ++position) {
+                const std::uint32_t otherIndex = bucket.SlotAt(position);
+                if (otherIndex == triggerIndex || !bucket.BoundsOverlap(position, trigger.bounds) ||
+                    !trigger.box.Overlaps(_slots[otherIndex].box)) {
+                    continue;
+                }
+                _nextContacts.push_back({IdOf(triggerIndex), IdOf(otherIndex), trigger.userHandle,
+                                         _slots[otherIndex].userHandle});
+            }
+        }
+    }
+}
+
+void PhysicsWorld::UpdateTriggers() {
+    if (_updatingTriggers) {
+        Log::Error("physics world: UpdateTriggers ignored: called from inside a trigger notification");
+        return;
+    }
+    _nextContacts.clear();
+    for (int layer = 0; layer < PhysicsLayers::LAYER_COUNT; ++layer) {
+        const ColliderBucket& triggers = _buckets[BucketOf(layer, ColliderKind::Trigger)];
+        for (std::size_t position = 0; position < triggers.Size(); ++position) {
+            CollectContacts(triggers.SlotAt(position));
+        }
+    }
+    std::sort(_nextContacts.begin(), _nextContacts.end());
+    _leaves.clear();
+    _enters.clear();
+    std::set_difference(_contacts.begin(), _contacts.end(), _nextContacts.begin(), _nextContacts.end(),
+                        std::back_inserter(_leaves));
+    std::set_difference(_nextContacts.begin(), _nextContacts.end(), _contacts.begin(), _contacts.end(),
+                        std::back_inserter(_enters));
+    _contacts.swap(_nextContacts);
+
+    // Handlers may add, move or remove colliders; that only changes what the
+    // next call sees, since the lists walked here are not touched by them.
+    _updatingTriggers = true;
+    for (const TriggerContact& contact : _leaves) {
+        OnTriggerLeave.Raise(contact);
+    }
+    for (const TriggerContact& contact : _enters) {
+        OnTriggerEnter.Raise(contact);
+    }
+    _updatingTriggers = false;
+}
+
+} // namespace furnish
