@@ -1,0 +1,108 @@
+#include "apps/furnish/CommandLine.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace furnish {
+
+namespace {
+Failure Bad(std::string message) {
+    return Failure{std::move(message) + " (see --help)"};
+}
+
+bool ParseCount(const std::string& text, std::uint64_t& out) {
+    const char* end = text.data() + text.size();
+    auto [pointer, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc{} && pointer == end;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
+}
+} // namespace
+
+std::string CommandLineUsage() {
+    return R"(usage: furnish [options]
+
+Runs the furnish game. Without --headless it opens a window.
+
+options:
+  --headless          run without a window (tests, automation, the level bot)
+  --scene NAME        load the scene NAME (content/scenes/NAME.json) first
+  --frames N          headless: run N frames, then exit (default: until the game quits)
+  --fixed-dt S        headless: every frame covers S seconds of real and game time
+                      (default 0.0166667, that is 60 frames a second)
+  --data-dir DIR      keep stored values and files in DIR instead of the user's data
+                      directory ($XDG_DATA_HOME/furnish or ~/.local/share/furnish)
+  --content DIR       read scenes and templates from DIR instead of the built-in content
+  --memory-store      keep stored values in memory only; nothing is written to disk
+  --log-file FILE     also append the debug log to FILE
+  --verbose           log debug messages too
+  --help              show this text and exit
+
+exit codes: 0 success, 1 the run failed, 2 bad options or a scene that cannot be loaded
+)";
+}
+
+Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLineOptions options;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        // Options that take a value read the next argument.
+        auto value = [&](std::string& out) -> bool {
+            if (index + 1 >= arguments.size()) {
+                return false;
+            }
+            out = arguments[++index];
+            return true;
+        };
+        std::string text;
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--memory-store") {
+            options.memoryStore = true;
+        } else if (argument == "--verbose") {
+            options.verbose = true;
+        } else if (argument == "--scene") {
+            if (!value(options.scene) || options.scene.empty()) {
+                return Bad("--scene needs a scene name");
+            }
+        } else if (argument == "--frames") {
+            if (!value(text) || !ParseCount(text, options.frames)) {
+                return Bad(fmt::format("--frames needs a whole number of frames, got '{}'", text));
+            }
+        } else if (argument == "--fixed-dt") {
+            if (!value(text) || !ParseSeconds(text, options.fixedDeltaTime) ||
+                options.fixedDeltaTime <= 0.0) {
+                return Bad(fmt::format("--fixed-dt needs a positive number of seconds, got '{}'", text));
+            }
+        } else if (argument == "--data-dir") {
+            if (!value(options.dataDirectory) || options.dataDirectory.empty()) {
+                return Bad("--data-dir needs a directory");
+            }
+        } else if (argument == "--content") {
+            if (!value(options.contentDirectory) || options.contentDirectory.empty()) {
+                return Bad("--content needs a directory");
+            }
+        } else if (argument == "--log-file") {
+            if (!value(options.logFile) || options.logFile.empty()) {
+                return Bad("--log-file needs a file name");
+            }
+        } else {
+            return Bad(fmt::format("unknown option '{}'", argument));
+        }
+    }
+    return options;
+}
+
+} // namespace furnish

@@ -1,0 +1,33 @@
+#pragma once
+
+// The options of the furnish executable and their parser. A bad option is a
+// failure whose message says which option and why; main prints it and exits 2.
+
+#include "engine/core/Result.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace furnish {
+
+struct CommandLineOptions {
+    bool help = false;
+    bool headless = false;
+    std::string scene;        // scene to load first
+    std::uint64_t frames = 0; // frames to run headless; 0 runs until the game quits
+    double fixedDeltaTime = 1.0 / 60.0;
+    std::string dataDirectory;    // overrides the user's data directory
+    std::string contentDirectory; // overrides the built-in content folder
+    bool memoryStore = false;     // keep stored values in memory only
+    std::string logFile;
+    bool verbose = false;
+};
+
+// Parses argv[1..]; arguments are taken as given, nothing is read from the environment.
+Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The --help text.
+std::string CommandLineUsage();
+
+} // namespace furnish

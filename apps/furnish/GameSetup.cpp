@@ -1,0 +1,75 @@
+#include "apps/furnish/GameSetup.h"
+
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/MemoryKeyValueStore.h"
+#include "engine/storage/SqliteKeyValueStore.h"
+
+#include <fmt/format.h>
+
+namespace furnish {
+
+namespace {
+StderrLogSink stderrSink;
+}
+
+GameSetup::GameSetup() = default;
+
+GameSetup::~GameSetup() {
+    // Scenes go first, so components that write stored values on their way out are committed.
+    _engine.reset();
+    if (_store) {
+        _store->Commit();
+        KeyValueStore::Install(nullptr);
+    }
+    if (_fileSink) {
+        Log::RemoveSink(_fileSink.get());
+    }
+    Log::RemoveSink(&stderrSink);
+}
+
+Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
+    Log::AddSink(&stderrSink);
+    Log::SetMinimumLevel(options.verbose ? LogLevel::Debug : LogLevel::Info);
+    if (!options.logFile.empty()) {
+        _fileSink = std::make_unique<FileLogSink>(options.logFile);
+        if (!_fileSink->IsOpen()) {
+            return Failure{fmt::format("cannot open log file '{}'", options.logFile)};
+        }
+        Log::AddSink(_fileSink.get());
+    }
+
+    if (!options.dataDirectory.empty()) {
+        DataDirectory::SetOverride(options.dataDirectory);
+    }
+    if (options.memoryStore) {
+        _store = std::make_unique<MemoryKeyValueStore>();
+    } else {
+        Result<std::filesystem::path> file = DataDirectory::StoreFile();
+        if (!file) {
+            return Failure{file.Error()};
+        }
+        Result<std::unique_ptr<SqliteKeyValueStore>> opened = SqliteKeyValueStore::Open(file.Value());
+        if (!opened) {
+            return Failure{opened.Error()};
+        }
+        _store = std::move(opened).Value();
+    }
+    KeyValueStore::Install(_store.get());
+
+    _contentRoot = options.contentDirectory.empty() ? std::filesystem::path(FURNISH_CONTENT_DIR)
+                                                    : std::filesystem::path(options.contentDirectory);
+    _engine = std::make_unique<Engine>();
+    KeyValueStore* store = _store.get();
+    _engine->Phase(FramePhase::Commit).Add(HandlerKey{store, {1, 0}}, [store] { store->Commit(); });
+    return {};
+}
+
+Result<void> GameSetup::CheckScene(const std::string& name) const {
+    const std::filesystem::path file = _contentRoot / "scenes" / (name + ".json");
+    if (!std::filesystem::exists(file)) {
+        return Failure{fmt::format("no scene '{}' (looked for {})", name, file.string())};
+    }
+    return {};
+}
+
+} // namespace furnish

@@ -1,0 +1,43 @@
+#pragma once
+
+// Everything a run of the game sets up before its first frame and tears down
+// after its last: the log sinks, the key-value store, the content and the
+// engine. Shared by the headless run and the window.
+
+#include "apps/furnish/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Result.h"
+#include "engine/scene/Engine.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace furnish {
+
+class GameSetup {
+public:
+    // The first scene of the build, loaded when no --scene is given.
+    static constexpr std::string_view FIRST_SCENE = "Game_Scene";
+
+    GameSetup();
+    ~GameSetup();
+    GameSetup(const GameSetup&) = delete;
+    GameSetup& operator=(const GameSetup&) = delete;
+
+    // Applies the options; a failure names what could not be set up.
+    Result<void> Prepare(const CommandLineOptions& options);
+    // Succeeds when the scene exists and its file loads.
+    Result<void> CheckScene(const std::string& name) const;
+    Engine& GetEngine() { return *_engine; }
+    bool QuitRequested() const { return false; }
+
+private:
+    std::unique_ptr<FileLogSink> _fileSink;
+    std::unique_ptr<KeyValueStore> _store;
+    std::unique_ptr<Engine> _engine;
+    std::filesystem::path _contentRoot;
+};
+
+} // namespace furnish

@@ -1,0 +1,67 @@
+#include "apps/furnish/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+using namespace furnish;
+
+TEST(CommandLine, ParsesTheHeadlessRunOptions) {
+    Result<CommandLineOptions> parsed =
+        ParseCommandLine({"--headless", "--scene", "Game_Scene", "--frames", "120", "--fixed-dt", "0.02",
+                          "--data-dir", "/tmp/x"});
+    ASSERT_TRUE(parsed) << parsed.Error();
+    const CommandLineOptions& options = parsed.Value();
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.scene, "Game_Scene");
+    EXPECT_EQ(options.frames, 120u);
+    EXPECT_DOUBLE_EQ(options.fixedDeltaTime, 0.02);
+    EXPECT_EQ(options.dataDirectory, "/tmp/x");
+}
+
+TEST(CommandLine, BadOptionsSayWhichOptionAndWhy) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--nope"}, "unknown option '--nope'"},
+        {{"--scene"}, "--scene needs a scene name"},
+        {{"--frames", "-3"}, "--frames needs a whole number of frames, got '-3'"},
+        {{"--frames", "12x"}, "got '12x'"},
+        {{"--fixed-dt", "0"}, "--fixed-dt needs a positive number of seconds, got '0'"},
+        {{"--fixed-dt", "nan"}, "got 'nan'"},
+        {{"--data-dir"}, "--data-dir needs a directory"},
+    };
+    for (const Case& c : cases) {
+        Result<CommandLineOptions> parsed = ParseCommandLine(c.arguments);
+        ASSERT_FALSE(parsed) << c.message;
+        EXPECT_NE(parsed.Error().find(c.message), std::string::npos) << parsed.Error();
+    }
+}
+
+TEST(CommandLine, UsageExplainsEveryOption) {
+    const std::string usage = CommandLineUsage();
+    for (const char* option : {"--headless", "--scene", "--frames", "--fixed-dt", "--data-dir", "--content",
+                               "--memory-store", "--log-file", "--verbose", "--help"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+namespace {
+int RunFurnish(const std::string& arguments) {
+    const char* binaryDir = std::getenv("FURNISH_BINARY_DIR");
+    const std::string command =
+        std::string(binaryDir ? binaryDir : ".") + "/apps/furnish/furnish " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+TEST(CommandLine, ExecutableExitsWithTwoOnBadOptionsAndMissingScenes) {
+    EXPECT_EQ(RunFurnish("--help"), 0);
+    EXPECT_EQ(RunFurnish("--bogus"), 2);
+    EXPECT_EQ(RunFurnish("--headless --memory-store --scene No_Such_Scene --frames 1"), 2);
+}
