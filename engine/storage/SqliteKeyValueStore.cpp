@@ -75,8 +75,9 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const std
 }
 
 SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Connect() {
-    const int code =
-        sqlite3_open_v2(_path.c_str(), &_database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Only the main thread uses the store, so SQLite's per-connection mutex would be pure cost.
+    const int code = sqlite3_open_v2(
+        _path.c_str(), &_database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         // Opening only fails for files that cannot be reached; their content has not been read yet.
         ConnectOutcome outcome{ConnectFailure::Unavailable,
@@ -190,10 +191,10 @@ void SqliteKeyValueStore::Disconnect() {
 }
 
 Result<std::filesystem::path> SqliteKeyValueStore::SetAside() const {
-    const std::filesystem::path stamped = WithSuffix(_path, ".corrupt-" + std::to_string(std::time(nullptr)));
+    const std::filesystem::path stamped = WithSuffix(_path, fmt::format(".corrupt-{}", std::time(nullptr)));
     std::filesystem::path target = stamped;
     for (int attempt = 1; Exists(target); ++attempt) {
-        target = WithSuffix(stamped, "-" + std::to_string(attempt));
+        target = WithSuffix(stamped, fmt::format("-{}", attempt));
     }
     std::error_code error;
     std::filesystem::rename(_path, target, error);

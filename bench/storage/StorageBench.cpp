@@ -1,0 +1,195 @@
+// What the key-value store costs a frame: one write, the commit of a frame
+// that changed every stored value of the game, and the same changes each
+// committed on its own for comparison.
+
+#include "engine/storage/MemoryKeyValueStore.h"
+#include "engine/storage/SqliteKeyValueStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+using namespace furnish;
+
+namespace {
+
+// As many values as the game stores.
+constexpr int FRAME_VALUES = 35;
+// Writes per frame when measuring a single write, so the excluded commit is rare.
+constexpr int WRITES_PER_TIMED_FRAME = 1000;
+
+std::vector<std::string> Keys() {
+    std::vector<std::string> keys;
+    for (int index = 0; index < FRAME_VALUES; ++index) {
+        keys.push_back("BENCH_VALUE_" + std::to_string(index) + "_KEY");
+    }
+    return keys;
+}
+
+// A store in a fresh file under $TMPDIR (or /tmp), removed afterwards.
+class BenchStore {
+public:
+    BenchStore() {
+        const char* base = std::getenv("TMPDIR");
+        _directory = std::filesystem::path(base && *base ? base : "/tmp") /
+                     ("furnish-bench-" + std::to_string(getpid()));
+        std::error_code error;
+        std::filesystem::remove_all(_directory, error);
+        std::filesystem::create_directories(_directory, error);
+        auto opened = SqliteKeyValueStore::Open(_directory / "store.sqlite3");
+        if (opened) {
+            _store = std::move(opened).Value();
+        } else {
+            _error = opened.Error();
+        }
+    }
+    ~BenchStore() {
+        _store.reset();
+        std::error_code error;
+        std::filesystem::remove_all(_directory, error);
+    }
+    BenchStore(const BenchStore&) = delete;
+    BenchStore& operator=(const BenchStore&) = delete;
+
+    SqliteKeyValueStore* Get() { return _store.get(); }
+    const std::string& Error() const { return _error; }
+
+private:
+    std::filesystem::path _directory;
+    std::unique_ptr<SqliteKeyValueStore> _store;
+    std::string _error;
+};
+
+#define OPEN_OR_SKIP(bench, state)                                                                           \
+    BenchStore bench;                                                                                        \
+    if (!bench.Get()) {                                                                                      \
+        state.SkipWithError(bench.Error().c_str());                                                          \
+        return;                                                                                              \
+    }
+
+void SqliteSetIntWithoutCommit(benchmark::State& state) {
+    OPEN_OR_SKIP(bench, state);
+    SqliteKeyValueStore& store = *bench.Get();
+    const auto keys = Keys();
+    std::int32_t value = 0;
+    int writes = 0;
+    for (auto _ : state) {
+        store.SetInt(keys[static_cast<std::size_t>(value % FRAME_VALUES)], value);
+        ++value;
+        if (++writes == WRITES_PER_TIMED_FRAME) {
+            state.PauseTiming();
+            store.Commit();
+            writes = 0;
+            state.ResumeTiming();
+        }
+    }
+    store.Commit();
+}
+BENCHMARK(SqliteSetIntWithoutCommit);
+
+void SqliteSetStringWithoutCommit(benchmark::State& state) {
+    OPEN_OR_SKIP(bench, state);
+    SqliteKeyValueStore& store = *bench.Get();
+    const auto keys = Keys();
+    const std::string text = "-8585999137523618210";
+    int writes = 0;
+    std::size_t key = 0;
+    for (auto _ : state) {
+        store.SetString(keys[key], text);
+        key = (key + 1) % keys.size();
+        if (++writes == WRITES_PER_TIMED_FRAME) {
+            state.PauseTiming();
+            store.Commit();
+            writes = 0;
+            state.ResumeTiming();
+        }
+    }
+    store.Commit();
+}
+BENCHMARK(SqliteSetStringWithoutCommit);
+
+void SqliteGetInt(benchmark::State& state) {
+    OPEN_OR_SKIP(bench, state);
+    SqliteKeyValueStore& store = *bench.Get();
+    const auto keys = Keys();
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        store.SetInt(keys[index], static_cast<std::int32_t>(index));
+    }
+    store.Commit();
+    std::size_t key = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store.GetInt(keys[key], -1));
+        key = (key + 1) % keys.size();
+    }
+}
+BENCHMARK(SqliteGetInt);
+
+// The engine's way: a frame's 35 changes, then one commit at the end of the frame.
+void SqliteFrameOf35ChangesOneCommit(benchmark::State& state) {
+    OPEN_OR_SKIP(bench, state);
+    SqliteKeyValueStore& store = *bench.Get();
+    const auto keys = Keys();
+    std::int32_t frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (const auto& key : keys) {
+            store.SetInt(key, frame);
+        }
+        store.Commit();
+    }
+    state.counters["values_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * FRAME_VALUES), benchmark::Counter::kIsRate);
+}
+BENCHMARK(SqliteFrameOf35ChangesOneCommit)->Unit(benchmark::kMicrosecond);
+
+// The commit alone, with the frame's 35 writes outside the timing.
+void SqliteCommitOf35Changes(benchmark::State& state) {
+    OPEN_OR_SKIP(bench, state);
+    SqliteKeyValueStore& store = *bench.Get();
+    const auto keys = Keys();
+    std::int32_t frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++frame;
+        for (const auto& key : keys) {
+            store.SetInt(key, frame);
+        }
+        state.ResumeTiming();
+        store.Commit();
+    }
+}
+BENCHMARK(SqliteCommitOf35Changes)->Unit(benchmark::kMicrosecond);
+
+// For comparison: the same 35 changes, each in a transaction of its own.
+void SqlitePerChangeTransactions35(benchmark::State& state) {
+    OPEN_OR_SKIP(bench, state);
+    SqliteKeyValueStore& store = *bench.Get();
+    const auto keys = Keys();
+    std::int32_t frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (const auto& key : keys) {
+            store.SetInt(key, frame);
+            store.Commit();
+        }
+    }
+}
+BENCHMARK(SqlitePerChangeTransactions35)->Unit(benchmark::kMicrosecond);
+
+void MemorySetInt(benchmark::State& state) {
+    MemoryKeyValueStore store;
+    const auto keys = Keys();
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        store.SetInt(keys[static_cast<std::size_t>(value % FRAME_VALUES)], value);
+        ++value;
+    }
+}
+BENCHMARK(MemorySetInt);
+
+} // namespace
