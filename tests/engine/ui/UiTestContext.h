@@ -1,0 +1,57 @@
+#pragma once
+
+// A scene with one root canvas that covers a fixed screen (canvas units equal
+// pixels unless a test changes the scale) and a raycaster on it, plus short
+// ways to place elements by their pixel rectangle.
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRaycaster.h"
+#include "engine/ui/UiScreen.h"
+#include "tests/support/SceneTestContext.h"
+
+#include <string>
+
+namespace furnish::test {
+
+class UiTestContext : public SceneTestContext {
+public:
+    static constexpr Vec2 SCREEN{1000.0f, 2000.0f};
+
+    UiTestContext() {
+        UiScreen::SetSize(SCREEN);
+        canvasObject = Create("Canvas");
+        canvas = canvasObject->AddComponent<Canvas>();
+        canvas->SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+        raycaster = canvasObject->AddComponent<UiRaycaster>();
+    }
+    ~UiTestContext() { UiScreen::SetSize(SCREEN); }
+
+    // An element anchored at the lower left of its parent with its lower-left corner at
+    // `position` (canvas units) and the given size.
+    SceneObject* Element(const std::string& name, Vec2 position, Vec2 size, SceneObject* parent = nullptr) {
+        SceneObject* object = Create(name, parent ? parent : canvasObject);
+        auto* element = object->AddComponent<RectTransform>();
+        element->SetAnchors(Vec2(0.0f), Vec2(0.0f));
+        element->SetPivot(Vec2(0.0f));
+        element->SetAnchoredPosition(position);
+        element->SetSizeDelta(size);
+        return object;
+    }
+    // An element with an image on it.
+    Image* AddImage(const std::string& name, Vec2 position, Vec2 size, SceneObject* parent = nullptr) {
+        return Element(name, position, size, parent)->AddComponent<Image>();
+    }
+    // The name of the object of the top-most graphic under the point, or "" for none.
+    static std::string HitName(Vec2 screenPoint) {
+        Graphic* hit = UiRaycaster::RaycastAll(screenPoint);
+        return hit ? hit->Owner().Name() : "";
+    }
+
+    SceneObject* canvasObject;
+    Canvas* canvas;
+    UiRaycaster* raycaster;
+};
+
+} // namespace furnish::test
