@@ -1,0 +1,34 @@
+#pragma once
+
+// Draws a mesh, found by name, with its material slots. Its world bounds are
+// the mesh's local box carried through the object's world matrix.
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/Renderer.h"
+
+#include <string_view>
+
+namespace furnish {
+
+class MeshRenderer final : public Renderer {
+public:
+    MeshRenderer() : Renderer(RendererKind::Mesh) {}
+    // Starts with a built-in mesh; an unknown name is logged and kept with empty bounds.
+    explicit MeshRenderer(std::string_view meshName);
+
+    // The mesh drawn; an empty name draws nothing.
+    const Mesh& GetMesh() const { return _mesh; }
+    // Draws the built-in mesh of that name; call it once the renderer sits on an object. An
+    // unknown name is logged with the object's path and kept (so the GL side can name it too)
+    // with empty bounds.
+    void SetMesh(std::string_view meshName);
+    // Draws a mesh the caller describes (content meshes).
+    void SetMesh(Mesh mesh);
+
+    AxisBox LocalBounds() const override { return _mesh.bounds; }
+
+private:
+    Mesh _mesh;
+};
+
+} // namespace furnish

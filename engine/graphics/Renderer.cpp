@@ -1,0 +1,91 @@
+#include "engine/graphics/Renderer.h"
+
+#include "engine/graphics/RendererRegistry.h"
+#include "engine/scene/SceneObject.h"
+
+#include <cmath>
+
+namespace furnish {
+
+Renderer::~Renderer() {
+    // The lifecycle normally unregisters through OnBecameInactive; this covers a renderer freed
+    // without its hooks, so the registry never lists a dead component.
+    if (_registrySlot >= 0) {
+        RendererRegistry::Remove(*this);
+    }
+}
+
+AxisBox Renderer::WorldBounds() const {
+    const std::uint64_t version = Owner().TransformVersion();
+    if (_boundsVersion != version) {
+        _worldBounds = TransformBounds(LocalBounds(), Owner().LocalToWorld());
+        _boundsVersion = version;
+    }
+    return _worldBounds;
+}
+
+AxisBox Renderer::TransformBounds(const AxisBox& local, const Mat4& matrix) {
+    // The extent along each world axis of the transformed box is the sum of the absolute
+    // contributions of the three local extents, which equals the spread of its eight corners.
+    const Vec3 center = Vec3(matrix * Vec4(local.center, 1.0f));
+    Vec3 extents(0.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        const Vec3 column = Vec3(matrix[axis]);
+        extents += glm::abs(column) * local.extents[axis];
+    }
+    return {center, extents};
+}
+
+MaterialPtr Renderer::SharedMaterial() const {
+    return _materials.empty() ? nullptr : _materials.front();
+}
+
+void Renderer::SetSharedMaterial(MaterialPtr material) {
+    if (_materials.empty()) {
+        _materials.push_back(std::move(material));
+        _isOwnCopy.push_back(false);
+        return;
+    }
+    _materials.front() = std::move(material);
+    _isOwnCopy.front() = false;
+}
+
+void Renderer::SetSharedMaterials(std::vector<MaterialPtr> materials) {
+    _materials = std::move(materials);
+    _isOwnCopy.assign(_materials.size(), false);
+}
+
+MaterialPtr Renderer::Material() {
+    if (_materials.empty()) {
+        _materials.push_back(furnish::Material::Create("Default"));
+        _isOwnCopy.push_back(false);
+    }
+    MakeSlotOwn(0);
+    return _materials.front();
+}
+
+const std::vector<MaterialPtr>& Renderer::Materials() {
+    for (std::size_t slot = 0; slot < _materials.size(); ++slot) {
+        MakeSlotOwn(slot);
+    }
+    return _materials;
+}
+
+void Renderer::MakeSlotOwn(std::size_t slot) {
+    if (_isOwnCopy[slot]) {
+        return;
+    }
+    MaterialPtr& material = _materials[slot];
+    material = material ? material->Clone() : furnish::Material::Create("Default (Instance)");
+    _isOwnCopy[slot] = true;
+}
+
+void Renderer::OnBecameActive() {
+    RendererRegistry::Add(*this);
+}
+
+void Renderer::OnBecameInactive() {
+    RendererRegistry::Remove(*this);
+}
+
+} // namespace furnish

@@ -1,0 +1,76 @@
+#pragma once
+
+// The base of everything drawn in the world. A renderer holds material slots
+// and knows the box it covers in world space; the GL side reads both through
+// the RendererRegistry, which lists exactly the renderers that are active and
+// enabled in a scene. Switching a renderer off (SetEnabled(false)) or
+// deactivating its object takes it out of the registry and so off the screen.
+//
+// Material slots follow the usual engine rule: SharedMaterial and
+// SharedMaterials are the assets themselves, shared with every other user;
+// Material and Materials first give the renderer copies of its own (once per
+// slot), so a change through them touches this renderer alone.
+
+#include "engine/core/Math.h"
+#include "engine/graphics/Material.h"
+#include "engine/scene/Component.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace furnish {
+
+// Which concrete renderer a Renderer is, so the registry can keep typed lists.
+enum class RendererKind : std::uint8_t { Mesh, Sprite };
+
+class Renderer : public Component {
+public:
+    ~Renderer() override;
+
+    // The concrete type.
+    RendererKind Kind() const { return _kind; }
+
+    // The box the drawn shape covers in its object's space.
+    virtual AxisBox LocalBounds() const = 0;
+    // The axis-aligned world box around the local bounds under the object's world matrix.
+    AxisBox WorldBounds() const;
+    // The axis-aligned box around a box transformed by a matrix (its eight corners).
+    static AxisBox TransformBounds(const AxisBox& local, const Mat4& matrix);
+
+    // Number of material slots.
+    std::size_t MaterialCount() const { return _materials.size(); }
+    // The material of the first slot as it is (shared), or null when there is none.
+    MaterialPtr SharedMaterial() const;
+    // Puts the material into the first slot, creating the slot if needed; the slot is shared again.
+    void SetSharedMaterial(MaterialPtr material);
+    // Every slot as it is.
+    const std::vector<MaterialPtr>& SharedMaterials() const { return _materials; }
+    // Replaces every slot; all of them are shared again.
+    void SetSharedMaterials(std::vector<MaterialPtr> materials);
+    // The first slot's material, first replaced by a copy of the renderer's own; a renderer
+    // without slots gets a fresh "StandartGlow" material of its own.
+    MaterialPtr Material();
+    // Every slot, each first replaced by a copy of the renderer's own.
+    const std::vector<MaterialPtr>& Materials();
+
+protected:
+    explicit Renderer(RendererKind kind) : _kind(kind) {}
+    // Subclasses call this whenever their local bounds change.
+    void InvalidateBounds() { _boundsVersion = 0; }
+
+private:
+    friend class RendererRegistry;
+
+    void OnBecameActive() final;
+    void OnBecameInactive() final;
+    void MakeSlotOwn(std::size_t slot);
+
+    std::vector<MaterialPtr> _materials;
+    std::vector<bool> _isOwnCopy; // per slot: the renderer made the copy itself
+    mutable AxisBox _worldBounds;
+    mutable std::uint64_t _boundsVersion = 0; // transform version the cache was made at; 0 is stale
+    std::int32_t _registrySlot = -1;          // index in the registry's list of its kind
+    RendererKind _kind;
+};
+
+} // namespace furnish
