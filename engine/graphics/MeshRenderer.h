@@ -4,15 +4,15 @@
 // the mesh's local box carried through the object's world matrix.
 
 #include "engine/graphics/Mesh.h"
-#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererComponent.h"
 
 #include <string_view>
 
 namespace furnish {
 
-class MeshRenderer final : public Renderer {
+class MeshRenderer final : public RendererComponent {
 public:
-    MeshRenderer() : Renderer(RendererKind::Mesh) {}
+    MeshRenderer() : RendererComponent(RendererKind::Mesh) {}
     // Starts with a built-in mesh; an unknown name is logged and kept with empty bounds.
     explicit MeshRenderer(std::string_view meshName);
 

@@ -32,7 +32,7 @@ std::size_t RendererRegistry::Count() {
     return Registered().meshes.size() + Registered().sprites.size();
 }
 
-void RendererRegistry::Add(Renderer& renderer) {
+void RendererRegistry::Add(RendererComponent& renderer) {
     if (renderer._registrySlot >= 0) {
         return;
     }
@@ -50,7 +50,7 @@ void RendererRegistry::Add(Renderer& renderer) {
     }
 }
 
-void RendererRegistry::Remove(Renderer& renderer) {
+void RendererRegistry::Remove(RendererComponent& renderer) {
     if (renderer._registrySlot < 0) {
         return;
     }
@@ -58,7 +58,7 @@ void RendererRegistry::Remove(Renderer& renderer) {
     const auto removeSlot = [&renderer](auto& list) {
         const auto index = static_cast<std::size_t>(renderer._registrySlot);
         assert(index < list.size() && list[index] == &renderer);
-        Renderer* last = list.back();
+        RendererComponent* last = list.back();
         list[index] = list.back();
         last->_registrySlot = renderer._registrySlot;
         list.pop_back();

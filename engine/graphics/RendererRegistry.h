@@ -10,7 +10,7 @@
 
 namespace furnish {
 
-class Renderer;
+class RendererComponent;
 class MeshRenderer;
 class SpriteRenderer;
 
@@ -24,9 +24,9 @@ public:
     static std::size_t Count();
 
 private:
-    friend class Renderer;
-    static void Add(Renderer& renderer);
-    static void Remove(Renderer& renderer);
+    friend class RendererComponent;
+    static void Add(RendererComponent& renderer);
+    static void Remove(RendererComponent& renderer);
 };
 
 } // namespace furnish

@@ -6,15 +6,15 @@
 // space, so the quad covers size.x along local X and size.y along local Y. The
 // sprite name picks the picture or fill the GL side draws.
 
-#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererComponent.h"
 
 #include <string>
 
 namespace furnish {
 
-class SpriteRenderer final : public Renderer {
+class SpriteRenderer final : public RendererComponent {
 public:
-    SpriteRenderer() : Renderer(RendererKind::Sprite) {}
+    SpriteRenderer() : RendererComponent(RendererKind::Sprite) {}
 
     // The tint, with its opacity.
     Color GetColor() const { return _color; }

@@ -129,7 +129,7 @@ TEST(RendererBounds, UnknownMeshIsReportedWithTheObjectPathAndCoversNothing) {
 }
 
 namespace {
-bool Listed(const Renderer* renderer) {
+bool Listed(const RendererComponent* renderer) {
     const auto meshes = RendererRegistry::MeshRenderers();
     const auto sprites = RendererRegistry::SpriteRenderers();
     return std::find(meshes.begin(), meshes.end(), renderer) != meshes.end() ||

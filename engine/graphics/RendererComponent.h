@@ -1,10 +1,11 @@
 #pragma once
 
-// The base of everything drawn in the world. A renderer holds material slots
-// and knows the box it covers in world space; the GL side reads both through
-// the RendererRegistry, which lists exactly the renderers that are active and
-// enabled in a scene. Switching a renderer off (SetEnabled(false)) or
-// deactivating its object takes it out of the registry and so off the screen.
+// The base of every component drawn in the world (named apart from the GL
+// Renderer that draws them). It holds material slots and knows the box it
+// covers in world space; the GL side reads both through the RendererRegistry,
+// which lists exactly the renderers that are active and enabled in a scene.
+// Switching a renderer off (SetEnabled(false)) or deactivating its object
+// takes it out of the registry and so off the screen.
 //
 // Material slots follow the usual engine rule: SharedMaterial and
 // SharedMaterials are the assets themselves, shared with every other user;
@@ -20,12 +21,12 @@
 
 namespace furnish {
 
-// Which concrete renderer a Renderer is, so the registry can keep typed lists.
+// Which concrete renderer a RendererComponent is, so the registry can keep typed lists.
 enum class RendererKind : std::uint8_t { Mesh, Sprite };
 
-class Renderer : public Component {
+class RendererComponent : public Component {
 public:
-    ~Renderer() override;
+    ~RendererComponent() override;
 
     // The concrete type.
     RendererKind Kind() const { return _kind; }
@@ -54,7 +55,7 @@ public:
     const std::vector<MaterialPtr>& Materials();
 
 protected:
-    explicit Renderer(RendererKind kind) : _kind(kind) {}
+    explicit RendererComponent(RendererKind kind) : _kind(kind) {}
     // Subclasses call this whenever their local bounds change.
     void InvalidateBounds() { _boundsVersion = 0; }
 

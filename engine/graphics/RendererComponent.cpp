@@ -1,4 +1,4 @@
-#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererComponent.h"
 
 #include "engine/graphics/RendererRegistry.h"
 #include "engine/scene/SceneObject.h"
@@ -7,7 +7,7 @@
 
 namespace furnish {
 
-Renderer::~Renderer() {
+RendererComponent::~RendererComponent() {
     // The lifecycle normally unregisters through OnBecameInactive; this covers a renderer freed
     // without its hooks, so the registry never lists a dead component.
     if (_registrySlot >= 0) {
@@ -15,7 +15,7 @@ Renderer::~Renderer() {
     }
 }
 
-AxisBox Renderer::WorldBounds() const {
+AxisBox RendererComponent::WorldBounds() const {
     const std::uint64_t version = Owner().TransformVersion();
     if (_boundsVersion != version) {
         _worldBounds = TransformBounds(LocalBounds(), Owner().LocalToWorld());
@@ -24,7 +24,7 @@ AxisBox Renderer::WorldBounds() const {
     return _worldBounds;
 }
 
-AxisBox Renderer::TransformBounds(const AxisBox& local, const Mat4& matrix) {
+AxisBox RendererComponent::TransformBounds(const AxisBox& local, const Mat4& matrix) {
     // The extent along each world axis of the transformed box is the sum of the absolute
     // contributions of the three local extents, which equals the spread of its eight corners.
     const Vec3 center = Vec3(matrix * Vec4(local.center, 1.0f));
@@ -36,11 +36,11 @@ AxisBox Renderer::TransformBounds(const AxisBox& local, const Mat4& matrix) {
     return {center, extents};
 }
 
-MaterialPtr Renderer::SharedMaterial() const {
+MaterialPtr RendererComponent::SharedMaterial() const {
     return _materials.empty() ? nullptr : _materials.front();
 }
 
-void Renderer::SetSharedMaterial(MaterialPtr material) {
+void RendererComponent::SetSharedMaterial(MaterialPtr material) {
     if (_materials.empty()) {
         _materials.push_back(std::move(material));
         _isOwnCopy.push_back(false);
@@ -50,12 +50,12 @@ void Renderer::SetSharedMaterial(MaterialPtr material) {
     _isOwnCopy.front() = false;
 }
 
-void Renderer::SetSharedMaterials(std::vector<MaterialPtr> materials) {
+void RendererComponent::SetSharedMaterials(std::vector<MaterialPtr> materials) {
     _materials = std::move(materials);
     _isOwnCopy.assign(_materials.size(), false);
 }
 
-MaterialPtr Renderer::Material() {
+MaterialPtr RendererComponent::Material() {
     if (_materials.empty()) {
         _materials.push_back(furnish::Material::Create("Default"));
         _isOwnCopy.push_back(false);
@@ -64,14 +64,14 @@ MaterialPtr Renderer::Material() {
     return _materials.front();
 }
 
-const std::vector<MaterialPtr>& Renderer::Materials() {
+const std::vector<MaterialPtr>& RendererComponent::Materials() {
     for (std::size_t slot = 0; slot < _materials.size(); ++slot) {
         MakeSlotOwn(slot);
     }
     return _materials;
 }
 
-void Renderer::MakeSlotOwn(std::size_t slot) {
+void RendererComponent::MakeSlotOwn(std::size_t slot) {
     if (_isOwnCopy[slot]) {
         return;
     }
@@ -80,11 +80,11 @@ void Renderer::MakeSlotOwn(std::size_t slot) {
     _isOwnCopy[slot] = true;
 }
 
-void Renderer::OnBecameActive() {
+void RendererComponent::OnBecameActive() {
     RendererRegistry::Add(*this);
 }
 
-void Renderer::OnBecameInactive() {
+void RendererComponent::OnBecameInactive() {
     RendererRegistry::Remove(*this);
 }
 
