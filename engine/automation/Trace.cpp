@@ -1,0 +1,204 @@
+#include "engine/automation/Trace.h"
+
+#include "engine/core/Time.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace furnish {
+
+namespace {
+struct TraceState {
+    std::FILE* file = nullptr;
+    bool inMemory = false;
+    std::vector<std::string> lines;
+};
+TraceState& State() {
+    static TraceState state;
+    return state;
+}
+void AppendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null"; // JSON has no infinities
+        return;
+    }
+    fmt::format_to(std::back_inserter(out), "{}", value);
+}
+} // namespace
+
+bool Trace::Open(const std::string& path) {
+    Close();
+    State().file = std::fopen(path.c_str(), "w");
+    return State().file != nullptr;
+}
+
+void Trace::OpenInMemory() {
+    Close();
+    State().inMemory = true;
+}
+
+void Trace::Close() {
+    TraceState& state = State();
+    if (state.file) {
+        std::fclose(state.file);
+        state.file = nullptr;
+    }
+    state.inMemory = false;
+    state.lines.clear();
+}
+
+bool Trace::IsOpen() {
+    return State().file != nullptr || State().inMemory;
+}
+
+const std::vector<std::string>& Trace::Lines() {
+    return State().lines;
+}
+
+void Trace::WriteLine(std::string_view json) {
+    TraceState& state = State();
+    if (state.file) {
+        std::fwrite(json.data(), 1, json.size(), state.file);
+        std::fputc('\n', state.file);
+        // Flushed per line so a crashed run still leaves its trace behind.
+        std::fflush(state.file);
+    } else if (state.inMemory) {
+        state.lines.emplace_back(json);
+    }
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+TraceLine::TraceLine(std::string_view event) {
+    if (!Trace::IsOpen()) {
+        return;
+    }
+    _json = fmt::format("{{\"frame\":{}", Time::FrameCount());
+    Field("event", event);
+}
+
+TraceLine::~TraceLine() {
+    if (!_json.empty()) {
+        _json += '}';
+        Trace::WriteLine(_json);
+    }
+}
+
+void TraceLine::Name(std::string_view name) {
+    _json += ',';
+    AppendJsonString(_json, name);
+    _json += ':';
+}
+
+TraceLine& TraceLine::Field(std::string_view name, std::string_view value) {
+    if (!_json.empty()) {
+        Name(name);
+        AppendJsonString(_json, value);
+    }
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view name, double value) {
+    if (!_json.empty()) {
+        Name(name);
+        AppendNumber(_json, value);
+    }
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view name, std::int64_t value) {
+    if (!_json.empty()) {
+        Name(name);
+        fmt::format_to(std::back_inserter(_json), "{}", value);
+    }
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view name, std::uint64_t value) {
+    if (!_json.empty()) {
+        Name(name);
+        fmt::format_to(std::back_inserter(_json), "{}", value);
+    }
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view name, bool value) {
+    if (!_json.empty()) {
+        Name(name);
+        _json += value ? "true" : "false";
+    }
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view name, Vec2 value) {
+    if (!_json.empty()) {
+        Name(name);
+        _json += '[';
+        AppendNumber(_json, static_cast<double>(value.x));
+        _json += ',';
+        AppendNumber(_json, static_cast<double>(value.y));
+        _json += ']';
+    }
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view name, Vec3 value) {
+    if (!_json.empty()) {
+        Name(name);
+        _json += '[';
+        for (int axis = 0; axis < 3; ++axis) {
+            if (axis > 0) {
+                _json += ',';
+            }
+            AppendNumber(_json, static_cast<double>(value[axis]));
+        }
+        _json += ']';
+    }
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view name, const std::vector<std::string>& values) {
+    if (!_json.empty()) {
+        Name(name);
+        _json += '[';
+        for (std::size_t index = 0; index < values.size(); ++index) {
+            if (index > 0) {
+                _json += ',';
+            }
+            AppendJsonString(_json, values[index]);
+        }
+        _json += ']';
+    }
+    return *this;
+}
+
+} // namespace furnish
