@@ -1,8 +1,8 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/graphics/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UiScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +46,7 @@ float Canvas::ScaleFactor() const {
     if (root._scaleMode == CanvasScaleMode::ConstantPixelSize) {
         return root._constantScaleFactor > 0.0f ? root._constantScaleFactor : 1.0f;
     }
-    return ScaleFactorFor(UiScreen::Size(), root._referenceResolution, root._matchWidthOrHeight);
+    return ScaleFactorFor(Screen::Size(), root._referenceResolution, root._matchWidthOrHeight);
 }
 
 bool Canvas::IsRootCanvas() const {
@@ -65,7 +65,7 @@ const Canvas& Canvas::RootCanvas() const {
 }
 
 Rect Canvas::CanvasRect() const {
-    return {Vec2(0.0f), UiScreen::Size() / ScaleFactor()};
+    return {Vec2(0.0f), Screen::Size() / ScaleFactor()};
 }
 
 void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {

@@ -1,8 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/graphics/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiScreen.h"
 
 namespace furnish {
 
@@ -47,7 +47,7 @@ Rect RectTransform::ParentRect() const {
             return canvas->CanvasRect();
         }
     }
-    return {Vec2(0.0f), UiScreen::Size()};
+    return {Vec2(0.0f), Screen::Size()};
 }
 
 } // namespace furnish

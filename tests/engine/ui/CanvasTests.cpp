@@ -38,7 +38,7 @@ TEST(Canvas, ScaleFactorFollowsTheScreenByTheMatchRule) {
     }
 }
 
-TEST(Canvas, ScaleFactorReadsTheLiveScreenAndNestedCanvasesUseTheRoot) {
+TEST(Canvas, ScaleFactorFollowsScreenResizesAndNestedCanvasesUseTheRoot) {
     UiTestContext context;
     Canvas& root = *context.canvas;
     root.SetScaleMode(CanvasScaleMode::ScaleWithScreenSize);
@@ -46,10 +46,9 @@ TEST(Canvas, ScaleFactorReadsTheLiveScreenAndNestedCanvasesUseTheRoot) {
     root.SetMatchWidthOrHeight(1.0f);
     EXPECT_FLOAT_EQ(root.ScaleFactor(), 2.0f);
 
-    Vec2 liveSize{250, 500};
-    UiScreen::SetSizeSource([&liveSize] { return liveSize; });
+    Screen::SetSize(250, 500); // a resize
     EXPECT_FLOAT_EQ(root.ScaleFactor(), 0.5f);
-    liveSize = {1000, 4000};
+    Screen::SetSize(1000, 4000);
     EXPECT_FLOAT_EQ(root.ScaleFactor(), 4.0f);
     EXPECT_EQ(root.CanvasRect(), (Rect{{0, 0}, {250, 1000}}));
 

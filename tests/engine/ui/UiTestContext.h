@@ -4,11 +4,11 @@
 // pixels unless a test changes the scale) and a raycaster on it, plus short
 // ways to place elements by their pixel rectangle.
 
+#include "engine/graphics/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRaycaster.h"
-#include "engine/ui/UiScreen.h"
 #include "tests/support/SceneTestContext.h"
 
 #include <string>
@@ -20,13 +20,13 @@ public:
     static constexpr Vec2 SCREEN{1000.0f, 2000.0f};
 
     UiTestContext() {
-        UiScreen::SetSize(SCREEN);
+        Screen::SetSize(static_cast<int>(SCREEN.x), static_cast<int>(SCREEN.y));
         canvasObject = Create("Canvas");
         canvas = canvasObject->AddComponent<Canvas>();
         canvas->SetScaleMode(CanvasScaleMode::ConstantPixelSize);
         raycaster = canvasObject->AddComponent<UiRaycaster>();
     }
-    ~UiTestContext() { UiScreen::SetSize(SCREEN); }
+    ~UiTestContext() { Screen::Reset(); }
 
     // An element anchored at the lower left of its parent with its lower-left corner at
     // `position` (canvas units) and the given size.
