@@ -11,10 +11,24 @@ using namespace furnish::test;
 
 using Journal = std::vector<std::string>;
 
+namespace {
+// Notes each per-frame call, to show where in the frame pointer events arrive.
+class UpdateProbe : public Component {
+public:
+    explicit UpdateProbe(Journal* journal) : _journal(journal) {}
+
+protected:
+    void Update() override { _journal->push_back("probe.update"); }
+
+private:
+    Journal* _journal;
+};
+} // namespace
+
 TEST(PointerInput, EventsWaitForTheInputPhaseAndComeBeforePerFrameCalls) {
     InputTestContext context;
     context.SceneItem("item", {0, 0}, {200, 200});
-    context.Create("probe")->AddComponent<RecordingComponent>(&context.journal, "probe");
+    context.Create("probe")->AddComponent<UpdateProbe>(&context.journal);
     context.RunFrames();
     context.TakeJournal();
 
