@@ -1,0 +1,16 @@
+#pragma once
+
+// Where a frame is drawn: a framebuffer of the current GL context and its size.
+// Framebuffer 0 is the window's own; an offscreen context hands out its FBO.
+
+#include <cstdint>
+
+namespace furnish {
+
+struct RenderTarget {
+    std::uint32_t framebuffer = 0; // GL framebuffer name
+    int width = 0;                 // pixels
+    int height = 0;                // pixels
+};
+
+} // namespace furnish

@@ -1,0 +1,386 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/BakedFont.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace furnish {
+
+namespace {
+
+constexpr std::size_t OPAQUE = 0;
+constexpr std::size_t TRANSLUCENT = 1;
+constexpr GLint SHADOW_TEXTURE_UNIT = 0;
+constexpr GLint FONT_TEXTURE_UNIT = 1;
+constexpr GLint PICTURE_TEXTURE_UNIT = 2;
+
+// Colours arrive in sRGB; the lit shaders work in linear light.
+Vec3 ToLinear(const Color& color) {
+    return glm::pow(Vec3(color.r, color.g, color.b), Vec3(2.2f));
+}
+
+// The world box of a mesh's bounds under a matrix.
+AxisBox TransformBounds(const AxisBox& bounds, const Mat4& world) {
+    const glm::mat3 linear(world);
+    const glm::mat3 absolute(glm::abs(linear[0]), glm::abs(linear[1]), glm::abs(linear[2]));
+    return {Vec3(world * Vec4(bounds.center, 1.0f)), absolute * bounds.extents};
+}
+
+void Merge(AxisBox& into, const AxisBox& box, bool& empty) {
+    if (empty) {
+        into = box;
+        empty = false;
+        return;
+    }
+    into = AxisBox::FromMinMax(glm::min(into.Min(), box.Min()), glm::max(into.Max(), box.Max()));
+}
+
+} // namespace
+
+RenderResult<std::unique_ptr<Renderer>>
+Renderer::Create(const MeshLibrary& meshes, const PictureAtlas& pictures, RendererSettings settings) {
+    std::unique_ptr<Renderer> renderer(new Renderer(meshes, pictures, settings));
+    const RenderStatus compiled = renderer->CompilePrograms();
+    if (!compiled.IsOk()) {
+        return compiled;
+    }
+    renderer->CreateTextures();
+    renderer->_shadowMap = std::make_unique<ShadowMap>(settings.shadowMapSize);
+    renderer->_sprites = std::make_unique<SpriteBatch>();
+    renderer->_ui = std::make_unique<UiBatch>(DefaultFont());
+    renderer->_gpuMeshes.PrepareAll();
+    return renderer;
+}
+
+Renderer::Renderer(const MeshLibrary& meshes, const PictureAtlas& pictures, RendererSettings settings)
+    : _meshes(meshes), _pictures(pictures), _settings(settings), _gpuMeshes(meshes) {}
+
+Renderer::~Renderer() {
+    glDeleteTextures(1, &_fontTexture);
+    glDeleteTextures(1, &_pictureTexture);
+}
+
+RenderStatus Renderer::CompilePrograms() {
+    for (const ShaderDefinition& definition : ShaderLibrary::All()) {
+        RenderResult<GlProgram> program =
+            GlProgram::Compile(definition.name, definition.vertexSource, definition.fragmentSource);
+        if (!program.IsOk()) {
+            return RenderStatus::Failure(program.Message());
+        }
+        _programs.push_back(std::move(program.Value()));
+    }
+    for (const ShaderDefinition& definition : ShaderLibrary::All()) {
+        const std::size_t index = static_cast<std::size_t>(&definition - ShaderLibrary::All().data());
+        const GlProgram& program = _programs[index];
+        glUseProgram(program.Handle());
+        switch (definition.kind) {
+        case ShaderKind::LitOpaque:
+        case ShaderKind::LitTranslucent: {
+            LitUniforms& u = _lit[definition.kind == ShaderKind::LitOpaque ? OPAQUE : TRANSLUCENT];
+            u = {program.Uniform("uModel"),          program.Uniform("uNormalMatrix"),
+                 program.Uniform("uViewProjection"), program.Uniform("uLightViewProjection"),
+                 program.Uniform("uLightDirection"), program.Uniform("uShadowNormalOffset"),
+                 program.Uniform("uBaseColor"),      program.Uniform("uDrawAlpha"),
+                 program.Uniform("uLightColor"),     program.Uniform("uAmbientSky"),
+                 program.Uniform("uAmbientGround"),  program.Uniform("uCameraPosition"),
+                 program.Uniform("uShadowMap"),      program.Uniform("uShadowStrength"),
+                 program.Uniform("uShadowStep")};
+            glUniform1i(u.shadowMap, SHADOW_TEXTURE_UNIT);
+            break;
+        }
+        case ShaderKind::Sprite:
+            _spriteProgram = program.Handle();
+            _spriteViewProjection = program.Uniform("uViewProjection");
+            break;
+        case ShaderKind::UserInterface:
+            _uiProgram = program.Handle();
+            _uiScreenSize = program.Uniform("uScreenSize");
+            glUniform1i(program.Uniform("uPictures"), PICTURE_TEXTURE_UNIT);
+            break;
+        case ShaderKind::Text:
+            _textProgram = program.Handle();
+            _textScreenSize = program.Uniform("uScreenSize");
+            glUniform1i(program.Uniform("uFontAtlas"), FONT_TEXTURE_UNIT);
+            break;
+        case ShaderKind::ShadowDepth:
+            _shadowProgram = program.Handle();
+            _shadowModel = program.Uniform("uModel");
+            _shadowViewProjection = program.Uniform("uLightViewProjection");
+            break;
+        }
+    }
+    glUseProgram(0);
+    return RenderStatus::Ok();
+}
+
+void Renderer::CreateTextures() {
+    const BakedFont& font = DefaultFont();
+    glGenTextures(1, &_fontTexture);
+    glBindTexture(GL_TEXTURE_2D, _fontTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth, font.atlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font.atlas.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenTextures(1, &_pictureTexture);
+    glBindTexture(GL_TEXTURE_2D, _pictureTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    UploadPicturesIfChanged();
+}
+
+void Renderer::UploadPicturesIfChanged() {
+    if (_pictures.Revision() == _pictureRevision) {
+        return;
+    }
+    const Image& pixels = _pictures.Pixels();
+    glBindTexture(GL_TEXTURE_2D, _pictureTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    _pictureRevision = _pictures.Revision();
+}
+
+void Renderer::SetFrontFace(const Mat4& view, const Mat4& model) {
+    // A mirroring matrix (the view's z flip, a negative scale) turns outward
+    // triangles clockwise on screen.
+    const float handedness = glm::determinant(glm::mat3(view)) * glm::determinant(glm::mat3(model));
+    const GLenum wanted = handedness < 0.0f ? GL_CW : GL_CCW;
+    if (wanted != _frontFace) {
+        glFrontFace(wanted);
+        _frontFace = wanted;
+    }
+}
+
+void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, AxisBox& casterBounds) {
+    _opaque.clear();
+    _translucent.clear();
+    bool empty = true;
+    for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
+        const MeshDraw& draw = list.meshes[i];
+        if (!draw.mesh.IsValid() || draw.mesh.index >= _meshes.Count()) {
+            if (!_warnedMissingMesh) {
+                Log::Warning("render list draw {} names a mesh the library does not have; it is skipped", i);
+                _warnedMissingMesh = true;
+            }
+            continue;
+        }
+        const AxisBox bounds = TransformBounds(_meshes.Get(draw.mesh).bounds, draw.world);
+        if (draw.castsShadow) {
+            Merge(casterBounds, bounds, empty);
+            ++_stats.shadowCasters;
+        }
+        if (ShaderLibrary::Get(draw.material.shader).kind == ShaderKind::LitTranslucent) {
+            const float depth = -(frame.view * Vec4(bounds.center, 1.0f)).z;
+            _translucent.push_back({depth, i});
+        } else {
+            _opaque.push_back(i);
+        }
+    }
+    // Farthest first, so nearer faded items blend over farther ones.
+    std::sort(_translucent.begin(), _translucent.end(),
+              [](const SortedDraw& a, const SortedDraw& b) { return a.depth > b.depth; });
+}
+
+void Renderer::DrawShadowPass(const RenderList& list) {
+    _shadowMap->BeginPass();
+    glUseProgram(_shadowProgram);
+    glUniformMatrix4fv(_shadowViewProjection, 1, GL_FALSE, glm::value_ptr(_shadowMap->LightViewProjection()));
+    // Drawing the faces turned away from the light keeps lit surfaces from
+    // comparing against themselves; the offset covers what remains.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (const MeshDraw& draw : list.meshes) {
+        if (!draw.castsShadow) {
+            continue;
+        }
+        const GpuMesh* gpu = _gpuMeshes.Prepare(draw.mesh);
+        if (gpu == nullptr) {
+            continue;
+        }
+        SetFrontFace(Mat4(1.0f), draw.world);
+        glUniformMatrix4fv(_shadowModel, 1, GL_FALSE, glm::value_ptr(draw.world));
+        glBindVertexArray(gpu->vertexArray);
+        glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++_stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+}
+
+void Renderer::PrepareLitProgram(std::size_t which, const RenderList& list, const GlobalShaderValues& globals,
+                                 const FrameState& frame) {
+    const std::size_t index =
+        which == OPAQUE ? ShaderLibrary::Solid().index : ShaderLibrary::Translucent().index;
+    const GlProgram& program = _programs[index];
+    const LitUniforms& u = _lit[which];
+    glUseProgram(program.Handle());
+    program.ApplyGlobals(globals);
+    const Vec3 towardsLight = -glm::normalize(list.light.direction);
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+    glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(_shadowMap->LightViewProjection()));
+    glUniform3fv(u.lightDirection, 1, glm::value_ptr(towardsLight));
+    glUniform1f(u.shadowNormalOffset, _shadowMap->TexelWorldSize() * 1.5f);
+    const Vec3 lightColor = ToLinear(list.light.color) * list.light.intensity;
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+    const Vec3 sky = ToLinear(list.ambientColor);
+    const Vec3 ground = ToLinear(list.groundAmbientColor);
+    glUniform3fv(u.ambientSky, 1, glm::value_ptr(sky));
+    glUniform3fv(u.ambientGround, 1, glm::value_ptr(ground));
+    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
+    glUniform1f(u.shadowStrength,
+                frame.hasShadows ? std::clamp(list.light.shadowStrength, 0.0f, 1.0f) : 0.0f);
+    const float step = _settings.shadowSoftness / static_cast<float>(_shadowMap->Size());
+    glUniform2f(u.shadowStep, step, step);
+}
+
+void Renderer::DrawMesh(std::size_t which, const MeshDraw& draw, const FrameState& frame) {
+    const GpuMesh* gpu = _gpuMeshes.Prepare(draw.mesh);
+    if (gpu == nullptr) {
+        return;
+    }
+    const LitUniforms& u = _lit[which];
+    SetFrontFace(frame.view, draw.world);
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.world));
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(draw.world));
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    const Color& color = draw.material.baseColor;
+    glUniform4f(u.baseColor, color.r, color.g, color.b, color.a);
+    glUniform1f(u.drawAlpha, draw.material.alpha);
+    glBindVertexArray(gpu->vertexArray);
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++_stats.drawCalls;
+    _stats.triangles += gpu->indexCount / 3;
+}
+
+void Renderer::DrawSprites(const RenderList& list, const FrameState& frame) {
+    if (list.sprites.empty()) {
+        return;
+    }
+    const Mat4 cameraToWorld = glm::inverse(frame.view);
+    _sprites->Build(list.sprites, Vec3(cameraToWorld[0]), Vec3(cameraToWorld[1]));
+    glUseProgram(_spriteProgram);
+    glUniformMatrix4fv(_spriteViewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    // Pulled towards the camera so a footprint lying on the floor wins the depth test.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    _sprites->Draw();
+    ++_stats.drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer::DrawTranslucent(const RenderList& list, const GlobalShaderValues& globals,
+                               const FrameState& frame) {
+    if (_translucent.empty()) {
+        return;
+    }
+    PrepareLitProgram(TRANSLUCENT, list, globals, frame);
+    for (const SortedDraw& sorted : _translucent) {
+        const MeshDraw& draw = list.meshes[sorted.index];
+        // Nothing to blend; skipping it also keeps its depth from hiding what lies behind.
+        if (draw.material.baseColor.a * draw.material.alpha <= 0.0f) {
+            continue;
+        }
+        // Depth first, colour second: a faded item shows what is behind it but
+        // not its own hidden faces.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthFunc(GL_LESS);
+        DrawMesh(TRANSLUCENT, draw, frame);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+        DrawMesh(TRANSLUCENT, draw, frame);
+        ++_stats.translucentDraws;
+    }
+    glDepthFunc(GL_LESS);
+}
+
+void Renderer::DrawUi(const RenderList& list, const RenderTarget& target) {
+    if (list.ui.Elements().empty()) {
+        return;
+    }
+    UploadPicturesIfChanged();
+    _ui->Build(list.ui, _pictures);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(_uiProgram);
+    glUniform2f(_uiScreenSize, static_cast<float>(target.width), static_cast<float>(target.height));
+    glUseProgram(_textProgram);
+    glUniform2f(_textScreenSize, static_cast<float>(target.width), static_cast<float>(target.height));
+    glActiveTexture(GL_TEXTURE0 + FONT_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, _fontTexture);
+    glActiveTexture(GL_TEXTURE0 + PICTURE_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, _pictureTexture);
+    _ui->Draw(_uiProgram, _textProgram);
+    _stats.drawCalls += _ui->RunCount();
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals, const RenderTarget& target) {
+    _stats = RenderStats{};
+    FrameState frame;
+    const float aspect = static_cast<float>(target.width) / static_cast<float>(std::max(target.height, 1));
+    frame.view = list.camera.ViewMatrix();
+    frame.viewProjection = list.camera.ProjectionMatrix(aspect) * frame.view;
+    frame.cameraPosition = list.camera.WorldPosition();
+
+    AxisBox casterBounds;
+    ClassifyDraws(list, frame, casterBounds);
+    frame.hasShadows = list.light.castsShadows && _stats.shadowCasters > 0;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (frame.hasShadows) {
+        _shadowMap->Fit(list.light.direction, casterBounds);
+        DrawShadowPass(list);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE0 + SHADOW_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, _shadowMap->Texture());
+
+    if (!_opaque.empty()) {
+        PrepareLitProgram(OPAQUE, list, globals, frame);
+        for (std::uint32_t index : _opaque) {
+            DrawMesh(OPAQUE, list.meshes[index], frame);
+        }
+    }
+
+    // Blending keeps the target's alpha at one, so screenshots stay opaque.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawSprites(list, frame);
+    DrawTranslucent(list, globals, frame);
+    DrawUi(list, target);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+} // namespace furnish

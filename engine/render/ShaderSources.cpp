@@ -1,0 +1,333 @@
+#include "engine/render/ShaderSources.h"
+
+#include <array>
+#include <cstddef>
+
+namespace furnish::ShaderSources {
+
+namespace {
+
+// Joins string literals at compile time, so shared shader parts are written once.
+template <std::size_t... LENGTHS>
+constexpr auto Join(const char (&... parts)[LENGTHS]) {
+    std::array<char, (LENGTHS + ...) - sizeof...(LENGTHS) + 1> joined{};
+    std::size_t at = 0;
+    (
+        [&](const auto& part) {
+            for (std::size_t i = 0; part[i] != '\0'; ++i) {
+                joined[at++] = part[i];
+            }
+        }(parts),
+        ...);
+    return joined;
+}
+
+template <std::size_t LENGTH>
+constexpr std::string_view View(const std::array<char, LENGTH>& text) {
+    return std::string_view(text.data(), LENGTH - 1);
+}
+
+// The fragment body both lit shaders share; the translucent one defines TRANSLUCENT.
+constexpr char LIT_FRAGMENT_BODY[] = R"(precision highp float;
+precision highp sampler2DShadow;
+
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec3 vShadowCoord;
+
+uniform vec4 uBaseColor;
+uniform float uDrawAlpha;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPosition;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform vec2 uShadowStep;
+uniform float _AlphaGlobal;
+uniform float _ObjectAlpha;
+
+out vec4 fragColor;
+
+vec3 ToLinear(vec3 color) { return pow(color, vec3(2.2)); }
+vec3 ToDisplay(vec3 color) { return pow(color, vec3(1.0 / 2.2)); }
+
+// Share of the light that reaches the point: a 3x3 grid of hardware-filtered
+// comparisons, which blurs the edge over about four shadow texels.
+float LightVisibility() {
+    if (uShadowStrength <= 0.0 || any(lessThan(vShadowCoord.xy, vec2(0.0))) ||
+        any(greaterThan(vShadowCoord.xy, vec2(1.0)))) {
+        return 1.0;
+    }
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(float(x), float(y)) * uShadowStep, vShadowCoord.z));
+        }
+    }
+    return mix(1.0, lit / 9.0, uShadowStrength);
+}
+
+void main() {
+    vec3 normal = normalize(vNormal);
+    vec3 toCamera = normalize(uCameraPosition - vWorldPosition);
+    vec3 albedo = ToLinear(uBaseColor.rgb);
+
+    // Wrapped diffuse lets light reach a little past the terminator, which keeps
+    // low-poly facets from turning hard and dark.
+    float facing = dot(normal, uLightDirection);
+    float diffuse = clamp((facing + 0.3) / 1.3, 0.0, 1.0);
+    float visibility = LightVisibility();
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5);
+    vec3 color = albedo * (ambient + uLightColor * diffuse * visibility);
+
+    // A soft rim of warm ambient light along the silhouette, the glow of the look.
+    float rim = pow(1.0 - clamp(dot(normal, toCamera), 0.0, 1.0), 3.0);
+    float rimStrength = 0.22;
+    float alpha = 1.0;
+#ifdef TRANSLUCENT
+    // A faded item keeps a brighter outline while the fade runs, so its shape stays readable.
+    rimStrength += 0.6 * clamp(_AlphaGlobal, 0.0, 1.0);
+    alpha = uBaseColor.a * uDrawAlpha * clamp(_ObjectAlpha, 0.0, 1.0);
+#endif
+    color += rim * rimStrength * uAmbientSky * mix(vec3(1.0), albedo, 0.4);
+    fragColor = vec4(ToDisplay(color), alpha);
+}
+)";
+
+constexpr char ROUNDED_BOX_DISTANCE[] = R"(
+// Signed distance to a rounded rectangle centred on the origin (negative inside).
+float RoundedBoxDistance(vec2 point, vec2 halfSize, float radius) {
+    vec2 q = abs(point) - halfSize + vec2(radius);
+    return length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - radius;
+}
+)";
+
+} // namespace
+
+const std::string_view LIT_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec3 uLightDirection;
+uniform float uShadowNormalOffset;
+
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec3 vShadowCoord;
+
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 normal = normalize(uNormalMatrix * aNormal);
+    vWorldPosition = world.xyz;
+    vNormal = normal;
+    // Look the shadow up a little off the surface, further where the light grazes
+    // it, so surfaces do not shadow themselves.
+    float grazing = 1.0 - clamp(dot(normal, uLightDirection), 0.0, 1.0);
+    vec4 lightClip = uLightViewProjection * vec4(world.xyz + normal * uShadowNormalOffset * (0.5 + grazing), 1.0);
+    vShadowCoord = lightClip.xyz / lightClip.w * 0.5 + 0.5;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr auto LIT_OPAQUE_FRAGMENT_TEXT = Join("#version 300 es\n", LIT_FRAGMENT_BODY);
+const std::string_view LIT_OPAQUE_FRAGMENT = View(LIT_OPAQUE_FRAGMENT_TEXT);
+
+constexpr auto LIT_TRANSLUCENT_FRAGMENT_TEXT =
+    Join("#version 300 es\n#define TRANSLUCENT 1\n", LIT_FRAGMENT_BODY);
+const std::string_view LIT_TRANSLUCENT_FRAGMENT = View(LIT_TRANSLUCENT_FRAGMENT_TEXT);
+
+const std::string_view SPRITE_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aHalfSize;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in float aPattern;
+
+uniform mat4 uViewProjection;
+
+out vec2 vLocal;
+out vec2 vHalfSize;
+out vec4 vColor;
+flat out int vPattern;
+
+void main() {
+    vLocal = aLocal;
+    vHalfSize = aHalfSize;
+    vColor = aColor;
+    vPattern = int(aPattern + 0.5);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr char SPRITE_FRAGMENT_BODY[] = R"(
+in vec2 vLocal;
+in vec2 vHalfSize;
+in vec4 vColor;
+flat in int vPattern;
+
+out vec4 fragColor;
+
+const int PATTERN_SOLID = 0;
+const int PATTERN_OUTLINED = 1;
+const int PATTERN_HATCHED = 2;
+const float STRIPE_PERIOD = 0.16;
+
+void main() {
+    float shortest = min(vHalfSize.x, vHalfSize.y);
+    float radius = min(shortest * 0.3, 0.08);
+    float borderWidth = min(shortest * 0.25, 0.035);
+    float distance = RoundedBoxDistance(vLocal, vHalfSize, radius);
+    float edge = max(fwidth(distance), 1e-5);
+    float coverage = clamp(0.5 - distance / edge, 0.0, 1.0);
+    float border = clamp(0.5 + (distance + borderWidth) / edge, 0.0, 1.0);
+
+    float fill = 1.0;
+    if (vPattern == PATTERN_OUTLINED) {
+        fill = 0.45;
+    } else if (vPattern == PATTERN_HATCHED) {
+        // Diagonal stripes, antialiased across their edges.
+        float phase = fract((vLocal.x + vLocal.y) / STRIPE_PERIOD);
+        float stripeEdge = max(fwidth((vLocal.x + vLocal.y) / STRIPE_PERIOD), 1e-5);
+        float stripe = clamp((abs(phase - 0.5) - 0.25) / stripeEdge + 0.5, 0.0, 1.0);
+        fill = mix(0.2, 0.8, stripe);
+    } else {
+        border = 0.0;
+    }
+    float alpha = vColor.a * coverage * mix(fill, 1.0, border);
+    fragColor = vec4(vColor.rgb, alpha);
+}
+)";
+constexpr auto SPRITE_FRAGMENT_TEXT =
+    Join("#version 300 es\nprecision highp float;\n", ROUNDED_BOX_DISTANCE, SPRITE_FRAGMENT_BODY);
+const std::string_view SPRITE_FRAGMENT = View(SPRITE_FRAGMENT_TEXT);
+
+const std::string_view UI_VERTEX = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aHalfSize;
+layout(location = 3) in vec3 aShape;
+layout(location = 4) in vec4 aFill;
+layout(location = 5) in vec4 aOutline;
+layout(location = 6) in vec2 aUv;
+layout(location = 7) in float aMode;
+
+uniform vec2 uScreenSize;
+
+out vec2 vLocal;
+out vec2 vHalfSize;
+out vec3 vShape;
+out vec4 vFill;
+out vec4 vOutline;
+out vec2 vUv;
+flat out int vMode;
+
+void main() {
+    vLocal = aLocal;
+    vHalfSize = aHalfSize;
+    vShape = aShape;
+    vFill = aFill;
+    vOutline = aOutline;
+    vUv = aUv;
+    vMode = int(aMode + 0.5);
+    gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr char UI_FRAGMENT_BODY[] = R"(
+in vec2 vLocal;
+in vec2 vHalfSize;
+in vec3 vShape; // corner radius, outline width, edge softness (pixels)
+in vec4 vFill;
+in vec4 vOutline;
+in vec2 vUv;
+flat in int vMode;
+
+uniform sampler2D uPictures;
+
+out vec4 fragColor;
+
+void main() {
+    if (vMode == 1) {
+        fragColor = texture(uPictures, vUv) * vFill;
+        return;
+    }
+    float softness = max(vShape.z, 0.5);
+    float distance = RoundedBoxDistance(vLocal, vHalfSize, vShape.x);
+    float coverage = clamp(0.5 - distance / softness, 0.0, 1.0);
+    float outline = vShape.y > 0.0 ? clamp(0.5 + (distance + vShape.y) / softness, 0.0, 1.0) : 0.0;
+    vec4 color = mix(vFill, vOutline, outline);
+    fragColor = vec4(color.rgb, color.a * coverage);
+}
+)";
+constexpr auto UI_FRAGMENT_TEXT =
+    Join("#version 300 es\nprecision highp float;\n", ROUNDED_BOX_DISTANCE, UI_FRAGMENT_BODY);
+const std::string_view UI_FRAGMENT = View(UI_FRAGMENT_TEXT);
+
+const std::string_view TEXT_VERTEX = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutlineColor;
+layout(location = 4) in float aOutlineEdge;
+
+uniform vec2 uScreenSize;
+
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutlineColor;
+out float vOutlineEdge;
+
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vOutlineColor = aOutlineColor;
+    vOutlineEdge = aOutlineEdge;
+    gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const std::string_view TEXT_FRAGMENT = R"(#version 300 es
+precision highp float;
+
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutlineColor;
+in float vOutlineEdge; // distance value of the outline's outer edge; 0.5 when there is none
+
+uniform sampler2D uFontAtlas;
+
+out vec4 fragColor;
+
+void main() {
+    float distance = texture(uFontAtlas, vUv).r;
+    float width = max(fwidth(distance) * 0.5, 1e-4);
+    float fill = smoothstep(0.5 - width, 0.5 + width, distance);
+    float outer = smoothstep(vOutlineEdge - width, vOutlineEdge + width, distance);
+    vec4 color = mix(vOutlineColor, vColor, fill);
+    fragColor = vec4(color.rgb, color.a * outer);
+}
+)";
+
+const std::string_view SHADOW_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+
+void main() {
+    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const std::string_view SHADOW_FRAGMENT = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+} // namespace furnish::ShaderSources

@@ -1,0 +1,64 @@
+#include "engine/render/ShadowMap.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <array>
+#include <cmath>
+
+namespace furnish {
+
+ShadowMap::ShadowMap(int size) : _size(size) {
+    glGenTextures(1, &_texture);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+ShadowMap::~ShadowMap() {
+    glDeleteFramebuffers(1, &_framebuffer);
+    glDeleteTextures(1, &_texture);
+}
+
+void ShadowMap::Fit(Vec3 lightDirection, const AxisBox& casters) {
+    const Vec3 direction = glm::normalize(lightDirection);
+    const Vec3 up = std::abs(direction.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
+    const Mat4 view = glm::lookAt(casters.center - direction, casters.center, up);
+    Vec3 minimum(1e30f);
+    Vec3 maximum(-1e30f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                        (corner & 4) ? 1.0f : -1.0f);
+        const Vec3 point = Vec3(view * Vec4(casters.center + casters.extents * sign, 1.0f));
+        minimum = glm::min(minimum, point);
+        maximum = glm::max(maximum, point);
+    }
+    // A little room around the casters keeps the filter kernel inside the map.
+    const float margin = 0.02f * std::max(maximum.x - minimum.x, maximum.y - minimum.y) + 0.05f;
+    minimum -= Vec3(margin);
+    maximum += Vec3(margin);
+    const Mat4 projection = glm::ortho(minimum.x, maximum.x, minimum.y, maximum.y, -maximum.z, -minimum.z);
+    _lightViewProjection = projection * view;
+    _texelWorldSize = std::max(maximum.x - minimum.x, maximum.y - minimum.y) / static_cast<float>(_size);
+}
+
+void ShadowMap::BeginPass() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glViewport(0, 0, _size, _size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+} // namespace furnish

@@ -1,0 +1,79 @@
+// A warmed-up frame must not allocate: this binary counts every operator new
+// while a full frame (shadows, opaque and translucent meshes, sprites, UI text)
+// is rendered a second time.
+
+#include "RenderTestContext.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace furnish {
+namespace {
+
+TEST(RenderAllocation, WarmedUpFrameDoesNotAllocate) {
+    RenderTestContext context(180, 320);
+    ASSERT_TRUE(context.IsReady()) << context.Error();
+    RenderList list = context.RoomScene();
+    const auto fill = [&] {
+        list.Clear();
+        MeshDraw floor = context.Mesh("Plane", Vec3(0.0f), Vec3(6.0f, 1.0f, 6.0f), Color{});
+        floor.castsShadow = false;
+        list.meshes.push_back(floor);
+        for (int i = 0; i < 20; ++i) {
+            MeshDraw box = context.Mesh(
+                "RoundedCube", Vec3(static_cast<float>(i % 5) - 2.0f, 0.3f, static_cast<float>(i / 5) - 1.5f),
+                Vec3(0.5f), Color{0.6f, 0.7f, 0.6f, 1.0f});
+            if (i % 3 == 0) {
+                box.material.shader = ShaderLibrary::Translucent();
+            }
+            list.meshes.push_back(box);
+        }
+        SpriteDraw footprint;
+        footprint.pattern = SpritePattern::Hatched;
+        list.sprites.push_back(footprint);
+        list.ui.AddRect({Vec2(10.0f), Vec2(100.0f, 40.0f), Color{}, Color{}, 12.0f, 2.0f, 1.0f});
+        UiText text;
+        text.position = Vec2(10.0f);
+        text.size = Vec2(100.0f, 40.0f);
+        list.ui.AddText(text, "Restart level");
+    };
+    fill();
+    context.Render(list);
+    fill();
+    context.Render(list);
+
+    allocations = 0;
+    counting = true;
+    fill();
+    context.renderer().Render(list, context.globals, context.Target());
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+} // namespace
+} // namespace furnish

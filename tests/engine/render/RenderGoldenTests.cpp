@@ -1,0 +1,227 @@
+// Renders small scenes through real GL (surfaceless EGL on Mesa) and compares
+// them with committed golden images, plus checks on the pixels themselves that
+// say what each picture must show.
+
+#include "GoldenImage.h"
+#include "RenderTestContext.h"
+
+#include "engine/core/Log.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+namespace furnish {
+namespace {
+
+constexpr Color SAGE{0.55f, 0.72f, 0.64f, 1.0f};
+constexpr Color TERRACOTTA{0.86f, 0.52f, 0.40f, 1.0f};
+constexpr Color MUSTARD{0.93f, 0.76f, 0.36f, 1.0f};
+constexpr Color SKY_BLUE{0.45f, 0.64f, 0.86f, 1.0f};
+
+// The pixel at (x, y) with y counted from the top, as in the image.
+Vec3 PixelAt(const Image& image, int x, int y) {
+    const std::uint8_t* pixel = image.At(x, y);
+    return Vec3(pixel[0], pixel[1], pixel[2]) / 255.0f;
+}
+
+float Luminance(Vec3 color) {
+    return glm::dot(color, Vec3(0.2126f, 0.7152f, 0.0722f));
+}
+
+// Where a world point lands in the image (top-row-first pixel coordinates).
+glm::ivec2 ImagePoint(const RenderList& list, Vec3 world, const Image& image) {
+    const Vec2 size(static_cast<float>(image.width), static_cast<float>(image.height));
+    const Vec3 screen = list.camera.WorldToScreenPoint(world, size);
+    return {static_cast<int>(screen.x), image.height - 1 - static_cast<int>(screen.y)};
+}
+
+class RenderGolden : public ::testing::Test {
+protected:
+    void Open(int width, int height) {
+        _context = std::make_unique<RenderTestContext>(width, height);
+        ASSERT_TRUE(_context->IsReady()) << _context->Error();
+    }
+    RenderTestContext& Context() { return *_context; }
+
+private:
+    std::unique_ptr<RenderTestContext> _context;
+};
+
+TEST_F(RenderGolden, LitBoxOnAFloorCastsASoftShadow) {
+    Open(320, 320);
+    RenderList list = Context().RoomScene();
+    list.meshes.push_back(
+        Context().Mesh("RoundedCube", Vec3(0.0f, 0.5f, 0.0f), Vec3(1.4f, 1.0f, 1.0f), SAGE, 20.0f));
+    list.meshes.push_back(
+        Context().Mesh("Cylinder", Vec3(1.6f, 0.35f, 0.6f), Vec3(0.6f, 0.7f, 0.6f), TERRACOTTA));
+    const Image image = Context().Render(list);
+    EXPECT_TRUE(GoldenImage::Matches(image, "lit_box_shadow"));
+
+    // The floor beside the box, away from the light, is in shadow; the same
+    // distance towards the light is lit.
+    const Vec3 towardsShadow = glm::normalize(Vec3(list.light.direction.x, 0.0f, list.light.direction.z));
+    const glm::ivec2 shadowed = ImagePoint(list, -Vec3(0.0f) + towardsShadow * 1.2f, image);
+    const glm::ivec2 lit = ImagePoint(list, -towardsShadow * 1.6f, image);
+    EXPECT_LT(Luminance(PixelAt(image, shadowed.x, shadowed.y)),
+              Luminance(PixelAt(image, lit.x, lit.y)) * 0.85f);
+    // The top of the box faces the light and is brighter than its shadowed side.
+    const glm::ivec2 top = ImagePoint(list, Vec3(0.0f, 1.0f, 0.0f), image);
+    EXPECT_GT(PixelAt(image, top.x, top.y).g, PixelAt(image, top.x, top.y).r) << "the box keeps its sage hue";
+}
+
+TEST_F(RenderGolden, LightWithoutShadowsLeavesTheFloorEven) {
+    Open(160, 160);
+    RenderList list = Context().RoomScene();
+    list.meshes.push_back(Context().Mesh("Cube", Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f), SAGE));
+    const Image withShadow = Context().Render(list);
+    list.light.castsShadows = false;
+    const Image withoutShadow = Context().Render(list);
+    const Vec3 towardsShadow = glm::normalize(Vec3(list.light.direction.x, 0.0f, list.light.direction.z));
+    const glm::ivec2 point = ImagePoint(list, towardsShadow * 1.0f, withShadow);
+    EXPECT_LT(Luminance(PixelAt(withShadow, point.x, point.y)),
+              Luminance(PixelAt(withoutShadow, point.x, point.y)) - 0.05f);
+}
+
+TEST_F(RenderGolden, TranslucentBoxFadesWithTheGlobalValues) {
+    Open(320, 320);
+    RenderList list = Context().RoomScene();
+    list.meshes.push_back(Context().Mesh("RoundedCube", Vec3(0.3f, 0.6f, 0.9f), Vec3(1.2f), MUSTARD));
+    MeshDraw ghost =
+        Context().Mesh("RoundedCube", Vec3(-0.3f, 0.5f, -0.3f), Vec3(1.2f, 1.0f, 1.0f), SKY_BLUE);
+    ghost.material.shader = ShaderLibrary::FindOrDefault("StandartGlowAlpha");
+    list.meshes.push_back(ghost);
+
+    // At rest: the translucent shader looks like the solid one.
+    Context().globals.SetGlobalFloat("_AlphaGlobal", 0.0f);
+    Context().globals.SetGlobalFloat("_ObjectAlpha", 1.0f);
+    const Image atRest = Context().Render(list);
+    EXPECT_TRUE(GoldenImage::Matches(atRest, "translucent_at_rest"));
+
+    // Fully faded: half opacity and a brighter rim.
+    Context().globals.SetGlobalFloat("_AlphaGlobal", 1.0f);
+    Context().globals.SetGlobalFloat("_ObjectAlpha", 0.5f);
+    const Image faded = Context().Render(list);
+    EXPECT_TRUE(GoldenImage::Matches(faded, "translucent_faded"));
+
+    // Where the blue box covers the mustard one, the fade lets mustard through.
+    const glm::ivec2 overlap = ImagePoint(list, Vec3(0.05f, 1.0f, 0.1f), atRest);
+    const Vec3 restColor = PixelAt(atRest, overlap.x, overlap.y);
+    const Vec3 fadedColor = PixelAt(faded, overlap.x, overlap.y);
+    EXPECT_GT(restColor.b, restColor.r) << "at rest the blue box hides the mustard one";
+    EXPECT_GT(fadedColor.r - fadedColor.b, restColor.r - restColor.b + 0.15f)
+        << "faded, mustard shows through";
+
+    // The per-draw alpha multiplies in too; without a shadow the item is gone.
+    list.meshes.back().material.alpha = 0.0f;
+    list.meshes.back().castsShadow = false;
+    const Image invisible = Context().Render(list);
+    list.meshes.pop_back();
+    const Image without = Context().Render(list);
+    EXPECT_LT(GoldenImage::MismatchFraction(invisible, without, 2), 0.001);
+}
+
+TEST_F(RenderGolden, ValidAndInvalidFootprintsDifferByPattern) {
+    Open(320, 320);
+    RenderList list = Context().RoomScene();
+    const auto footprint = [](Vec3 center, Vec2 size, Color color, SpritePattern pattern) {
+        SpriteDraw sprite;
+        // Flat on the floor: the quad's height runs along world Z.
+        sprite.world = glm::translate(Mat4(1.0f), center) *
+                       glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1.0f, 0.0f, 0.0f));
+        sprite.size = size;
+        sprite.color = color;
+        sprite.pattern = pattern;
+        return sprite;
+    };
+    list.sprites.push_back(footprint(Vec3(-1.1f, 0.0f, 0.0f), Vec2(1.5f, 1.0f),
+                                     Color{0.36f, 0.78f, 0.52f, 0.95f}, SpritePattern::Outlined));
+    list.sprites.push_back(footprint(Vec3(1.1f, 0.0f, 0.0f), Vec2(1.5f, 1.0f),
+                                     Color{0.90f, 0.38f, 0.34f, 0.95f}, SpritePattern::Hatched));
+    SpriteDraw marker;
+    marker.world = glm::translate(Mat4(1.0f), Vec3(0.0f, 1.2f, 0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.4f));
+    marker.orientation = SpriteOrientation::Billboard;
+    marker.color = Color{1.0f, 0.97f, 0.9f, 1.0f};
+    list.sprites.push_back(marker);
+    const Image image = Context().Render(list);
+    EXPECT_TRUE(GoldenImage::Matches(image, "footprints"));
+
+    // Across the middle of each footprint: the valid fill is even, the invalid one is striped.
+    const auto rowSpread = [&](Vec3 center) {
+        const glm::ivec2 left = ImagePoint(list, center - Vec3(0.5f, 0.0f, 0.0f), image);
+        const glm::ivec2 right = ImagePoint(list, center + Vec3(0.5f, 0.0f, 0.0f), image);
+        float lowest = 1.0f;
+        float highest = 0.0f;
+        for (int x = left.x; x <= right.x; ++x) {
+            const float value = Luminance(PixelAt(image, x, (left.y + right.y) / 2));
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+        return highest - lowest;
+    };
+    EXPECT_LT(rowSpread(Vec3(-1.1f, 0.0f, 0.0f)), 0.05f);
+    EXPECT_GT(rowSpread(Vec3(1.1f, 0.0f, 0.0f)), 0.12f);
+    // The billboard faces the camera: its centre pixel is its own colour.
+    const glm::ivec2 center = ImagePoint(list, Vec3(0.0f, 1.2f, 0.5f), image);
+    EXPECT_GT(Luminance(PixelAt(image, center.x, center.y)), 0.9f);
+}
+
+TEST_F(RenderGolden, UiButtonWithTextAndPicture) {
+    Open(360, 240);
+    RenderList list;
+    list.clearColor = Color{0.93f, 0.86f, 0.78f, 1.0f};
+    // A soft shadow, the button with its outline, and the label.
+    list.ui.AddRect({Vec2(72.0f, 52.0f), Vec2(216.0f, 80.0f), Color{0.35f, 0.22f, 0.12f, 0.35f}, Color{},
+                     30.0f, 0.0f, 14.0f});
+    list.ui.AddRect({Vec2(70.0f, 60.0f), Vec2(220.0f, 80.0f), Color{0.42f, 0.74f, 0.45f, 1.0f},
+                     Color{0.22f, 0.48f, 0.27f, 1.0f}, 30.0f, 4.0f, 1.0f});
+    UiText label;
+    label.position = Vec2(70.0f, 60.0f);
+    label.size = Vec2(220.0f, 80.0f);
+    label.fontSize = 44.0f;
+    label.outline = Color{0.22f, 0.48f, 0.27f, 1.0f};
+    label.outlineWidth = 2.0f;
+    list.ui.AddText(label, "Ready");
+    // A coin with its amount, top right.
+    list.ui.AddPicture({Vec2(200.0f, 172.0f), Vec2(48.0f, 48.0f), Context().pictures.Find("Coin"), Color{}});
+    UiText amount;
+    amount.position = Vec2(254.0f, 172.0f);
+    amount.size = Vec2(96.0f, 48.0f);
+    amount.fontSize = 34.0f;
+    amount.color = Color{0.40f, 0.26f, 0.16f, 1.0f};
+    amount.horizontal = HorizontalAlign::Left;
+    list.ui.AddText(amount, "125");
+    const Image image = Context().Render(list);
+    EXPECT_TRUE(GoldenImage::Matches(image, "ui_button"));
+
+    // White label pixels sit in the middle of the button, the green fill around them.
+    int white = 0;
+    for (int y = 80; y < 120; ++y) {
+        for (int x = 110; x < 250; ++x) {
+            white += Luminance(PixelAt(image, x, image.height - 1 - y)) > 0.92f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 300);
+    const Vec3 fill = PixelAt(image, 80, image.height - 1 - 100);
+    EXPECT_GT(fill.g, fill.r + 0.2f);
+    // The coin's face is gold.
+    const Vec3 coin = PixelAt(image, 224, image.height - 1 - 196);
+    EXPECT_GT(coin.r, 0.8f);
+    EXPECT_LT(coin.b, 0.5f);
+}
+
+TEST_F(RenderGolden, DrawsWithAMissingMeshSkipItAndWarnOnce) {
+    Open(96, 96);
+    ScopedLogCapture log;
+    RenderList list = Context().RoomScene();
+    const Image reference = Context().Render(list);
+    MeshDraw broken;
+    broken.mesh = MeshHandle{9999};
+    list.meshes.push_back(broken);
+    Context().Render(list);
+    const Image image = Context().Render(list);
+    EXPECT_EQ(log->Count(LogLevel::Warning), 1u);
+    EXPECT_LT(GoldenImage::MismatchFraction(image, reference, 0), 1e-9);
+}
+
+} // namespace
+} // namespace furnish
