@@ -6,7 +6,8 @@ packages="build-essential cmake ninja-build pkg-config git
   libfmt-dev libglm-dev rapidjson-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev libcpp-httplib-dev
   libglfw3-dev libegl-dev libgles-dev libgl-dev libstb-dev
-  xvfb xauth xdotool x11-apps libegl-mesa0 libgl1-mesa-dri"
+  xvfb xauth xdotool x11-apps libegl-mesa0 libgl1-mesa-dri
+  fonts-quicksand fonts-dejavu-core"
 missing=""
 for package in $packages; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
