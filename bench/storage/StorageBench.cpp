@@ -72,14 +72,17 @@ private:
         return;                                                                                              \
     }
 
-void SqliteSetIntWithoutCommit(benchmark::State& state) {
+// One write per iteration inside the frame's transaction; the commit every WRITES_PER_TIMED_FRAME
+// writes is left out of the timing.
+template <typename Write>
+void MeasureWritesWithoutCommit(benchmark::State& state, Write write) {
     OPEN_OR_SKIP(bench, state);
     SqliteKeyValueStore& store = *bench.Get();
     const auto keys = Keys();
     std::int32_t value = 0;
     int writes = 0;
     for (auto _ : state) {
-        store.SetInt(keys[static_cast<std::size_t>(value % FRAME_VALUES)], value);
+        write(store, keys[static_cast<std::size_t>(value % FRAME_VALUES)], value);
         ++value;
         if (++writes == WRITES_PER_TIMED_FRAME) {
             state.PauseTiming();
@@ -90,26 +93,20 @@ void SqliteSetIntWithoutCommit(benchmark::State& state) {
     }
     store.Commit();
 }
+
+void SqliteSetIntWithoutCommit(benchmark::State& state) {
+    MeasureWritesWithoutCommit(state, [](KeyValueStore& store, const std::string& key, std::int32_t value) {
+        store.SetInt(key, value);
+    });
+}
 BENCHMARK(SqliteSetIntWithoutCommit);
 
 void SqliteSetStringWithoutCommit(benchmark::State& state) {
-    OPEN_OR_SKIP(bench, state);
-    SqliteKeyValueStore& store = *bench.Get();
-    const auto keys = Keys();
+    // A stored date's text, the longest value the game writes.
     const std::string text = "-8585999137523618210";
-    int writes = 0;
-    std::size_t key = 0;
-    for (auto _ : state) {
-        store.SetString(keys[key], text);
-        key = (key + 1) % keys.size();
-        if (++writes == WRITES_PER_TIMED_FRAME) {
-            state.PauseTiming();
-            store.Commit();
-            writes = 0;
-            state.ResumeTiming();
-        }
-    }
-    store.Commit();
+    MeasureWritesWithoutCommit(state, [&text](KeyValueStore& store, const std::string& key, std::int32_t) {
+        store.SetString(key, text);
+    });
 }
 BENCHMARK(SqliteSetStringWithoutCommit);
 
@@ -129,57 +126,41 @@ void SqliteGetInt(benchmark::State& state) {
 }
 BENCHMARK(SqliteGetInt);
 
-// The engine's way: a frame's 35 changes, then one commit at the end of the frame.
-void SqliteFrameOf35ChangesOneCommit(benchmark::State& state) {
+// How a frame of 35 changes is committed and what is timed.
+enum class FrameCommit {
+    OncePerFrame,  // the engine's way: the changes, then one commit at the end of the frame
+    OnlyTheCommit, // the same, with the 35 writes outside the timing
+    OncePerChange, // for comparison: each change in a transaction of its own
+};
+
+void SqliteFrameOf35Changes(benchmark::State& state, FrameCommit commit) {
     OPEN_OR_SKIP(bench, state);
     SqliteKeyValueStore& store = *bench.Get();
     const auto keys = Keys();
     std::int32_t frame = 0;
     for (auto _ : state) {
+        if (commit == FrameCommit::OnlyTheCommit) {
+            state.PauseTiming();
+        }
         ++frame;
         for (const auto& key : keys) {
             store.SetInt(key, frame);
+            if (commit == FrameCommit::OncePerChange) {
+                store.Commit();
+            }
+        }
+        if (commit == FrameCommit::OnlyTheCommit) {
+            state.ResumeTiming();
         }
         store.Commit();
     }
-    state.counters["values_per_second"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * FRAME_VALUES), benchmark::Counter::kIsRate);
 }
-BENCHMARK(SqliteFrameOf35ChangesOneCommit)->Unit(benchmark::kMicrosecond);
-
-// The commit alone, with the frame's 35 writes outside the timing.
-void SqliteCommitOf35Changes(benchmark::State& state) {
-    OPEN_OR_SKIP(bench, state);
-    SqliteKeyValueStore& store = *bench.Get();
-    const auto keys = Keys();
-    std::int32_t frame = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ++frame;
-        for (const auto& key : keys) {
-            store.SetInt(key, frame);
-        }
-        state.ResumeTiming();
-        store.Commit();
-    }
-}
-BENCHMARK(SqliteCommitOf35Changes)->Unit(benchmark::kMicrosecond);
-
-// For comparison: the same 35 changes, each in a transaction of its own.
-void SqlitePerChangeTransactions35(benchmark::State& state) {
-    OPEN_OR_SKIP(bench, state);
-    SqliteKeyValueStore& store = *bench.Get();
-    const auto keys = Keys();
-    std::int32_t frame = 0;
-    for (auto _ : state) {
-        ++frame;
-        for (const auto& key : keys) {
-            store.SetInt(key, frame);
-            store.Commit();
-        }
-    }
-}
-BENCHMARK(SqlitePerChangeTransactions35)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SqliteFrameOf35Changes, OneCommit, FrameCommit::OncePerFrame)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SqliteFrameOf35Changes, CommitAlone, FrameCommit::OnlyTheCommit)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SqliteFrameOf35Changes, OneTransactionPerChange, FrameCommit::OncePerChange)
+    ->Unit(benchmark::kMicrosecond);
 
 void MemorySetInt(benchmark::State& state) {
     MemoryKeyValueStore store;

@@ -15,6 +15,7 @@ namespace furnish {
 
 class KeyValueStore {
 public:
+    // Backends release their files when destroyed.
     virtual ~KeyValueStore() = default;
 
     // True when the key holds a value of any kind.

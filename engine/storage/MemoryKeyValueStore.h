@@ -14,6 +14,7 @@ namespace furnish {
 
 class MemoryKeyValueStore final : public KeyValueStore {
 public:
+    // The store's operations, as KeyValueStore describes them.
     bool HasKey(std::string_view key) const override;
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
     float GetFloat(std::string_view key, float defaultValue) const override;

@@ -28,6 +28,8 @@ public:
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
+    // The store's operations, as KeyValueStore describes them; a failing statement is logged with
+    // the path, the key and SQLite's message, and a read then gives the default.
     bool HasKey(std::string_view key) const override;
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
     float GetFloat(std::string_view key, float defaultValue) const override;
@@ -49,24 +51,36 @@ public:
 private:
     // Why a connection attempt failed; only a damaged file is set aside.
     enum class ConnectFailure { None, Damaged, Unavailable };
+    // Whether a connection attempt failed, how, and what SQLite said.
     struct ConnectOutcome {
         ConnectFailure failure = ConnectFailure::None;
         std::string message;
     };
 
+    // Not connected yet; Open connects.
     explicit SqliteKeyValueStore(std::filesystem::path path);
 
+    // Opens the file, checks it and readies the statements; closes again on failure.
     ConnectOutcome Connect();
+    // The checks, then the journal settings and the table.
     ConnectOutcome Configure();
+    // Compiles every statement the store runs.
     ConnectOutcome PrepareStatements();
+    // The outcome for the connection's last SQLite error.
     ConnectOutcome Failed(std::string_view action) const;
+    // Finalizes the statements and closes the file.
     void Disconnect();
+    // Moves the file and its companions to a new ".corrupt-" name; gives that name.
     Result<std::filesystem::path> SetAside() const;
+    // Opens the frame's transaction on its first write.
     void BeginFrameIfNeeded();
+    // Writes one value of a kind under a key.
     template <typename T>
     void Upsert(std::string_view key, int kind, T value);
+    // Reads the value under a key when it has the kind, else gives the default.
     template <typename T, typename Reader>
     T Select(std::string_view key, int kind, T defaultValue, Reader reader) const;
+    // Logs a failed statement with the path, the key (if any) and SQLite's message.
     void LogFailure(std::string_view action, std::string_view key) const;
 
     std::filesystem::path _path;

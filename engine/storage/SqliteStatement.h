@@ -17,9 +17,13 @@ namespace furnish {
 
 class SqliteStatement {
 public:
+    // No statement yet.
     SqliteStatement() = default;
+    // Finalizes the statement.
     ~SqliteStatement();
+    // Takes the statement over; the source is left empty.
     SqliteStatement(SqliteStatement&& other) noexcept;
+    // Finalizes the current statement and takes the other one over.
     SqliteStatement& operator=(SqliteStatement&& other) noexcept;
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;

@@ -23,6 +23,7 @@ private:
     static bool Equal(const DateTime& cached, const DateTime& value) {
         return cached.Ticks() == value.Ticks();
     }
+    // The store's text entry, holding the binary form as decimal text.
     static void Write(const std::string& key, const DateTime& value);
 };
 

@@ -17,6 +17,7 @@ private:
     friend class PrefsValue<PrefsDouble, double>;
     // Numeric equality, so a NaN never equals anything and writing one always counts as a change.
     static bool Equal(double cached, double value) { return cached == value; }
+    // The store's float entry, narrowed to the nearest 32-bit float.
     static void Write(const std::string& key, double value);
 };
 

@@ -15,7 +15,9 @@ public:
 
 private:
     friend class PrefsValue<PrefsInt, std::int32_t>;
+    // Numeric equality.
     static bool Equal(std::int32_t cached, std::int32_t value) { return cached == value; }
+    // The store's integer entry.
     static void Write(const std::string& key, std::int32_t value);
 };
 

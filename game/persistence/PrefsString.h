@@ -22,6 +22,7 @@ private:
     static bool Equal(const std::optional<std::string>& cached, const std::optional<std::string>& value) {
         return cached == value;
     }
+    // The store's text entry; null as empty text.
     static void Write(const std::string& key, const std::optional<std::string>& value);
 };
 

@@ -36,6 +36,7 @@ public:
     const std::string& Key() const { return _key; }
 
 protected:
+    // Starts with the default; the value class then reads the store.
     PrefsValue(std::string key, T value) : _value(std::move(value)), _key(std::move(key)) {}
     ~PrefsValue() = default;
     PrefsValue(const PrefsValue&) = delete;

@@ -134,8 +134,11 @@ public:
     static void DiscardTableForTesting();
 
 private:
+    // The value objects, in row order.
     struct Table;
+    // Holds the table once built.
     static std::unique_ptr<Table>& Storage();
+    // The table, built on the first call.
     static Table& Built();
 };
 

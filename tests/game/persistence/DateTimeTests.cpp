@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace furnish;
 using furnish::testing::ScopedTimeZone;
 
