@@ -1,0 +1,179 @@
+#include "engine/animation/AnimationJsonReader.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fmt/format.h>
+
+namespace furnish {
+
+namespace {
+rapidjson::Value::StringRefType NameRef(std::string_view name) {
+    return {name.data(), static_cast<rapidjson::SizeType>(name.size())};
+}
+} // namespace
+
+AnimationJsonReader::AnimationJsonReader(std::string source) : _source(std::move(source)) {}
+
+Result<std::string> AnimationJsonReader::ReadFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return Failure{fmt::format("cannot open '{}': {}", path, std::strerror(errno))};
+    }
+    std::string text;
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        text.append(buffer, count);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        return Failure{fmt::format("cannot read '{}'", path)};
+    }
+    return text;
+}
+
+std::string AnimationJsonReader::NameFromPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    return file.substr(0, file.find('.'));
+}
+
+std::string AnimationJsonReader::MemberPath(const std::string& where, std::string_view name) {
+    return where.empty() ? std::string(name) : fmt::format("{}.{}", where, name);
+}
+
+std::string AnimationJsonReader::ElementPath(const std::string& where, std::size_t index) {
+    return fmt::format("{}[{}]", where, index);
+}
+
+bool AnimationJsonReader::Parse(std::string_view text, rapidjson::Document& document) {
+    document.Parse(text.data(), text.size());
+    if (!document.HasParseError()) {
+        return true;
+    }
+    // Line and column of the fault, counted from 1.
+    const std::size_t offset = std::min(document.GetErrorOffset(), text.size());
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t index = 0; index < offset; ++index) {
+        if (text[index] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    if (_error.empty()) {
+        _error = fmt::format("{}:{}:{}: not valid JSON: {}", _source, line, column,
+                             rapidjson::GetParseError_En(document.GetParseError()));
+    }
+    return false;
+}
+
+void AnimationJsonReader::Fail(const std::string& where, std::string_view message) {
+    if (_error.empty()) {
+        _error = where.empty() ? fmt::format("{}: {}", _source, message)
+                               : fmt::format("{}: {}: {}", _source, where, message);
+    }
+}
+
+bool AnimationJsonReader::ExpectObject(const rapidjson::Value& value, const std::string& where,
+                                       std::initializer_list<std::string_view> names) {
+    if (!value.IsObject()) {
+        Fail(where, "must be an object");
+        return false;
+    }
+    for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+        const std::string_view name(member->name.GetString(), member->name.GetStringLength());
+        bool known = false;
+        for (const std::string_view allowed : names) {
+            known = known || allowed == name;
+        }
+        if (!known) {
+            Fail(where, fmt::format("unknown member '{}'", name));
+            return false;
+        }
+    }
+    return true;
+}
+
+const rapidjson::Value* AnimationJsonReader::Find(const rapidjson::Value& object, std::string_view name,
+                                                  const std::string& where, Presence presence) {
+    const auto member = object.FindMember(NameRef(name));
+    if (member != object.MemberEnd()) {
+        return &member->value;
+    }
+    if (presence == Presence::Required) {
+        Fail(where, fmt::format("missing member '{}'", name));
+    }
+    return nullptr;
+}
+
+bool AnimationJsonReader::String(const rapidjson::Value& object, std::string_view name,
+                                 const std::string& where, std::string& out, Presence presence) {
+    const rapidjson::Value* value = Find(object, name, where, presence);
+    if (!value) {
+        return presence == Presence::Optional;
+    }
+    if (!value->IsString()) {
+        Fail(MemberPath(where, name), "must be a string");
+        return false;
+    }
+    out.assign(value->GetString(), value->GetStringLength());
+    return true;
+}
+
+bool AnimationJsonReader::Number(const rapidjson::Value& object, std::string_view name,
+                                 const std::string& where, double& out, Presence presence) {
+    const rapidjson::Value* value = Find(object, name, where, presence);
+    if (!value) {
+        return presence == Presence::Optional;
+    }
+    if (!value->IsNumber()) {
+        Fail(MemberPath(where, name), "must be a number");
+        return false;
+    }
+    out = value->GetDouble();
+    return true;
+}
+
+bool AnimationJsonReader::Bool(const rapidjson::Value& object, std::string_view name,
+                               const std::string& where, bool& out, Presence presence) {
+    const rapidjson::Value* value = Find(object, name, where, presence);
+    if (!value) {
+        return presence == Presence::Optional;
+    }
+    if (!value->IsBool()) {
+        Fail(MemberPath(where, name), "must be true or false");
+        return false;
+    }
+    out = value->GetBool();
+    return true;
+}
+
+const rapidjson::Value* AnimationJsonReader::Array(const rapidjson::Value& object, std::string_view name,
+                                                   const std::string& where, Presence presence) {
+    const rapidjson::Value* value = Find(object, name, where, presence);
+    if (value && !value->IsArray()) {
+        Fail(MemberPath(where, name), "must be an array");
+        return nullptr;
+    }
+    return value;
+}
+
+const rapidjson::Value* AnimationJsonReader::Object(const rapidjson::Value& object, std::string_view name,
+                                                    const std::string& where, Presence presence) {
+    const rapidjson::Value* value = Find(object, name, where, presence);
+    if (value && !value->IsObject()) {
+        Fail(MemberPath(where, name), "must be an object");
+        return nullptr;
+    }
+    return value;
+}
+
+} // namespace furnish
