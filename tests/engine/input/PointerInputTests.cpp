@@ -55,7 +55,7 @@ TEST(PointerInput, AReleaseOnThePressedObjectIsAClick) {
 
 TEST(PointerInput, ButtonClicksOnlyWhenPressAndReleaseAreOnIt) {
     InputTestContext context;
-    Image* image = context.AddImage("button", {0, 0}, {200, 100});
+    UiImage* image = context.AddImage("button", {0, 0}, {200, 100});
     auto* button = image->Owner().AddComponent<Button>();
     context.Element("label", {10, 10}, {100, 50}, &image->Owner())->AddComponent<Text>();
     int clicks = 0;
@@ -99,7 +99,7 @@ TEST(PointerInput, UiOverASceneObjectTakesThePressUnlessItsHitTesterIsOff) {
     InputTestContext context;
     context.SceneItem("item", {0, 0}, {200, 200});
     // A plain panel with no widget on it still shields the scene.
-    Image* panel = context.AddImage("panel", {0, 0}, {100, 100});
+    UiImage* panel = context.AddImage("panel", {0, 0}, {100, 100});
     const Vec2 covered{50, 50};
 
     context.Press(covered);

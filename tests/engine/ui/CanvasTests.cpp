@@ -69,11 +69,11 @@ TEST(Canvas, ScaleFactorFollowsScreenResizesAndNestedCanvasesUseTheRoot) {
 
 TEST(Canvas, CollectsDrawnGraphicsParentsFirstSiblingsInOrder) {
     UiTestContext context;
-    Image* panel = context.AddImage("panel", {0, 0}, {100, 100});
-    Image* back = context.AddImage("back", {0, 0}, {100, 100});
-    Image* label = context.Element("label", {0, 0}, {10, 10}, &back->Owner())->AddComponent<Image>();
-    Image* hidden = context.AddImage("hidden", {0, 0}, {10, 10});
-    Image* disabled = context.AddImage("disabled", {0, 0}, {10, 10});
+    UiImage* panel = context.AddImage("panel", {0, 0}, {100, 100});
+    UiImage* back = context.AddImage("back", {0, 0}, {100, 100});
+    UiImage* label = context.Element("label", {0, 0}, {10, 10}, &back->Owner())->AddComponent<UiImage>();
+    UiImage* hidden = context.AddImage("hidden", {0, 0}, {10, 10});
+    UiImage* disabled = context.AddImage("disabled", {0, 0}, {10, 10});
     Text* front = context.Element("front", {0, 0}, {10, 10})->AddComponent<Text>();
     hidden->Owner().SetActive(false);
     disabled->SetEnabled(false);

@@ -11,7 +11,7 @@ using namespace furnish::test;
 TEST(UiRaycaster, FindsTheTopMostTargetInDrawingOrder) {
     UiTestContext context;
     // panel (0..500) with a label child (0..100); two overlapping siblings after it.
-    Image* panel = context.AddImage("panel", {0, 0}, {500, 500});
+    UiImage* panel = context.AddImage("panel", {0, 0}, {500, 500});
     context.Element("label", {0, 0}, {100, 100}, &panel->Owner())->AddComponent<Text>();
     context.AddImage("early", {400, 400}, {200, 200});
     context.AddImage("late", {450, 450}, {200, 200});
@@ -28,7 +28,7 @@ TEST(UiRaycaster, FindsTheTopMostTargetInDrawingOrder) {
 TEST(UiRaycaster, PassesOverWhatCannotCatchThePointer) {
     UiTestContext context;
     context.AddImage("back", {0, 0}, {100, 100});
-    Image* front = context.AddImage("front", {0, 0}, {100, 100});
+    UiImage* front = context.AddImage("front", {0, 0}, {100, 100});
     const Vec2 point{50, 50};
     ASSERT_EQ(UiTestContext::HitName(point), "front");
 
@@ -48,7 +48,7 @@ TEST(UiRaycaster, PassesOverWhatCannotCatchThePointer) {
     EXPECT_EQ(UiTestContext::HitName(point), "front");
 
     // A graphic with no element has no place and catches nothing.
-    context.Create("unplaced", context.canvasObject)->AddComponent<Image>();
+    context.Create("unplaced", context.canvasObject)->AddComponent<UiImage>();
     EXPECT_EQ(UiTestContext::HitName(point), "front");
 }
 

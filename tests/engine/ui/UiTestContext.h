@@ -6,8 +6,8 @@
 
 #include "engine/graphics/Screen.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiRaycaster.h"
 #include "tests/support/SceneTestContext.h"
 
@@ -40,8 +40,8 @@ public:
         return object;
     }
     // An element with an image on it.
-    Image* AddImage(const std::string& name, Vec2 position, Vec2 size, SceneObject* parent = nullptr) {
-        return Element(name, position, size, parent)->AddComponent<Image>();
+    UiImage* AddImage(const std::string& name, Vec2 position, Vec2 size, SceneObject* parent = nullptr) {
+        return Element(name, position, size, parent)->AddComponent<UiImage>();
     }
     // The name of the object of the top-most graphic under the point, or "" for none.
     static std::string HitName(Vec2 screenPoint) {

@@ -16,7 +16,7 @@ const PointerEventData EVENT{};
 
 TEST(Button, ClicksOnlyWhileInteractableAndActive) {
     UiTestContext context;
-    Image* image = context.AddImage("button", {0, 0}, {100, 100});
+    UiImage* image = context.AddImage("button", {0, 0}, {100, 100});
     auto* button = image->Owner().AddComponent<Button>();
     int clicks = 0;
     button->OnClick.Add(HandlerKey{}, [&clicks] { ++clicks; });
@@ -52,8 +52,8 @@ TEST(Button, PressedStateEndsWithTheReleaseOrWhenHidden) {
 
 TEST(Toggle, NotifiesChangesExceptWithoutNotifyAndDrivesItsCheckmark) {
     UiTestContext context;
-    Image* background = context.AddImage("toggle", {0, 0}, {100, 100});
-    Image* checkmark = context.AddImage("checkmark", {10, 10}, {80, 80}, &background->Owner());
+    UiImage* background = context.AddImage("toggle", {0, 0}, {100, 100});
+    UiImage* checkmark = context.AddImage("checkmark", {10, 10}, {80, 80}, &background->Owner());
     auto* toggle = background->Owner().AddComponent<Toggle>();
     toggle->SetCheckmark(checkmark);
     std::vector<bool> notified;

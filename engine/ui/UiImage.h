@@ -11,7 +11,7 @@
 
 namespace furnish {
 
-class Image : public Graphic {
+class UiImage : public Graphic {
 public:
     // The authored picture; empty for a plain coloured rectangle.
     const std::string& Picture() const { return _picture; }
