@@ -44,6 +44,9 @@ options:
                       directory ($XDG_DATA_HOME/furnish or ~/.local/share/furnish)
   --content DIR       read scenes and templates from DIR instead of the built-in content
   --memory-store      keep stored values in memory only; nothing is written to disk
+  --script FILE       headless: play the automation script FILE (docs/automation.md), then exit;
+                      exit code 1 when a step cannot be aimed
+  --trace FILE        write the automation trace (one JSON object a line) to FILE
   --log-file FILE     also append the debug log to FILE
   --verbose           log debug messages too
   --help              show this text and exit
@@ -93,6 +96,14 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
         } else if (argument == "--content") {
             if (!value(options.contentDirectory) || options.contentDirectory.empty()) {
                 return Bad("--content needs a directory");
+            }
+        } else if (argument == "--script") {
+            if (!value(options.scriptFile) || options.scriptFile.empty()) {
+                return Bad("--script needs a script file");
+            }
+        } else if (argument == "--trace") {
+            if (!value(options.traceFile) || options.traceFile.empty()) {
+                return Bad("--trace needs a file name");
             }
         } else if (argument == "--log-file") {
             if (!value(options.logFile) || options.logFile.empty()) {

@@ -21,6 +21,8 @@ struct CommandLineOptions {
     std::string contentDirectory; // overrides the built-in content folder
     bool memoryStore = false;     // keep stored values in memory only
     std::string logFile;
+    std::string scriptFile; // automation script to play
+    std::string traceFile;  // where the automation trace goes
     bool verbose = false;
 };
 

@@ -16,6 +16,7 @@ GameSetup::GameSetup() = default;
 
 GameSetup::~GameSetup() {
     // Scenes go first, so components that write stored values on their way out are committed.
+    _input.reset();
     _engine.reset();
     if (_store) {
         _store->Commit();
@@ -59,6 +60,7 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
     _contentRoot = options.contentDirectory.empty() ? std::filesystem::path(FURNISH_CONTENT_DIR)
                                                     : std::filesystem::path(options.contentDirectory);
     _engine = std::make_unique<Engine>();
+    _input = std::make_unique<PointerInput>(*_engine);
     KeyValueStore* store = _store.get();
     _engine->Phase(FramePhase::Commit).Add(HandlerKey{store, {1, 0}}, [store] { store->Commit(); });
     return {};

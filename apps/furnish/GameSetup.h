@@ -7,6 +7,7 @@
 #include "apps/furnish/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
+#include "engine/input/PointerInput.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -31,12 +32,15 @@ public:
     // Succeeds when the scene exists and its file loads.
     Result<void> CheckScene(const std::string& name) const;
     Engine& GetEngine() { return *_engine; }
+    // Where the window or a script queues pointer events.
+    PointerInput& Input() { return *_input; }
     bool QuitRequested() const { return false; }
 
 private:
     std::unique_ptr<FileLogSink> _fileSink;
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<Engine> _engine;
+    std::unique_ptr<PointerInput> _input;
     std::filesystem::path _contentRoot;
 };
 

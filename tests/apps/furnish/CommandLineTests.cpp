@@ -45,7 +45,7 @@ TEST(CommandLine, BadOptionsSayWhichOptionAndWhy) {
 TEST(CommandLine, UsageExplainsEveryOption) {
     const std::string usage = CommandLineUsage();
     for (const char* option : {"--headless", "--scene", "--frames", "--fixed-dt", "--data-dir", "--content",
-                               "--memory-store", "--log-file", "--verbose", "--help"}) {
+                               "--memory-store", "--script", "--trace", "--log-file", "--verbose", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
