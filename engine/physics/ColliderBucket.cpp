@@ -1,114 +1,160 @@
 #include "engine/physics/ColliderBucket.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace furnish {
 
-SweepRay SweepRay::Make(Vec3 origin, Vec3 direction, float maxDistance) {
-    SweepRay ray;
-    ray.origin = origin;
-    ray.maxDistance = maxDistance;
-    for (int axis = 0; axis < 3; ++axis) {
-        // A zero component (either sign) becomes +infinity, never -infinity,
-        // so that the slab it selects below is the right one.
-        ray.positive[axis] = !(direction[axis] < 0.0f);
-        ray.inverseDirection[axis] =
-            direction[axis] == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / direction[axis];
-    }
-    return ray;
+namespace {
+
+// The grid on which box centres are put in order: fine enough to tell cells of
+// a room's floor apart, with 1024 steps per axis around the world origin.
+constexpr float ORDER_CELL = 0.25f;
+constexpr int ORDER_STEPS = 1024;
+
+// Spreads the low 10 bits of a value so that two zero bits follow each bit.
+std::uint32_t SpreadBits(std::uint32_t value) {
+    value &= 0x3FFu;
+    value = (value | (value << 16)) & 0x030000FFu;
+    value = (value | (value << 8)) & 0x0300F00Fu;
+    value = (value | (value << 4)) & 0x030C30C3u;
+    value = (value | (value << 2)) & 0x09249249u;
+    return value;
 }
 
-std::uint32_t ColliderBucket::Add(std::uint32_t slot, const AxisBox& bounds) {
-    const auto position = static_cast<std::uint32_t>(_slots.size());
+std::uint32_t GridStep(float coordinate) {
+    const float step = std::floor(coordinate / ORDER_CELL) + static_cast<float>(ORDER_STEPS / 2);
+    return static_cast<std::uint32_t>(std::clamp(step, 0.0f, static_cast<float>(ORDER_STEPS - 1)));
+}
+
+template <typename Value>
+void InsertAt(std::vector<Value>& column, std::size_t position, Value value) {
+    column.insert(column.begin() + static_cast<std::ptrdiff_t>(position), value);
+}
+
+template <typename Value>
+void EraseAt(std::vector<Value>& column, std::size_t position) {
+    column.erase(column.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+} // namespace
+
+std::uint32_t ColliderBucket::OrderKey(const AxisBox& bounds) {
+    // Morton order: interleaving the bits of the grid steps keeps boxes that
+    // are close in space close in the order, so a group covers a compact area.
+    return SpreadBits(GridStep(bounds.center.x)) | (SpreadBits(GridStep(bounds.center.z)) << 1) |
+           (SpreadBits(GridStep(bounds.center.y)) << 2);
+}
+
+std::uint32_t ColliderBucket::Insert(std::uint32_t slot, const AxisBox& bounds) {
+    const std::uint32_t key = OrderKey(bounds);
+    const std::size_t position =
+        static_cast<std::size_t>(std::upper_bound(_keys.begin(), _keys.end(), key) - _keys.begin());
     const Vec3 minimum = bounds.Min();
     const Vec3 maximum = bounds.Max();
-    _minX.push_back(minimum.x);
-    _minY.push_back(minimum.y);
-    _minZ.push_back(minimum.z);
-    _maxX.push_back(maximum.x);
-    _maxY.push_back(maximum.y);
-    _maxZ.push_back(maximum.z);
-    _slots.push_back(slot);
-    return position;
+    Unpad(_boxes, _slots.size());
+    InsertAt(_boxes.minX, position, minimum.x);
+    InsertAt(_boxes.minY, position, minimum.y);
+    InsertAt(_boxes.minZ, position, minimum.z);
+    InsertAt(_boxes.maxX, position, maximum.x);
+    InsertAt(_boxes.maxY, position, maximum.y);
+    InsertAt(_boxes.maxZ, position, maximum.z);
+    InsertAt(_keys, position, key);
+    InsertAt(_slots, position, slot);
+    Pad(_boxes, GROUP_SIZE);
+    UpdateGroupsFrom(position);
+    return static_cast<std::uint32_t>(position);
 }
 
-std::uint32_t ColliderBucket::Remove(std::uint32_t position) {
+void ColliderBucket::Remove(std::uint32_t position) {
     assert(position < _slots.size());
-    const std::size_t last = _slots.size() - 1;
-    std::uint32_t moved = NO_SLOT;
-    if (position != last) {
-        for (std::vector<float>* column : {&_minX, &_minY, &_minZ, &_maxX, &_maxY, &_maxZ}) {
-            (*column)[position] = (*column)[last];
-        }
-        _slots[position] = _slots[last];
-        moved = _slots[position];
+    Unpad(_boxes, _slots.size());
+    for (std::vector<float>* column :
+         {&_boxes.minX, &_boxes.minY, &_boxes.minZ, &_boxes.maxX, &_boxes.maxY, &_boxes.maxZ}) {
+        EraseAt(*column, position);
     }
-    for (std::vector<float>* column : {&_minX, &_minY, &_minZ, &_maxX, &_maxY, &_maxZ}) {
-        column->pop_back();
-    }
-    _slots.pop_back();
-    return moved;
+    EraseAt(_keys, position);
+    EraseAt(_slots, position);
+    Pad(_boxes, GROUP_SIZE);
+    UpdateGroupsFrom(position);
 }
 
 void ColliderBucket::SetBounds(std::uint32_t position, const AxisBox& bounds) {
     assert(position < _slots.size());
     const Vec3 minimum = bounds.Min();
     const Vec3 maximum = bounds.Max();
-    _minX[position] = minimum.x;
-    _minY[position] = minimum.y;
-    _minZ[position] = minimum.z;
-    _maxX[position] = maximum.x;
-    _maxY[position] = maximum.y;
-    _maxZ[position] = maximum.z;
+    _boxes.minX[position] = minimum.x;
+    _boxes.minY[position] = minimum.y;
+    _boxes.minZ[position] = minimum.z;
+    _boxes.maxX[position] = maximum.x;
+    _boxes.maxY[position] = maximum.y;
+    _boxes.maxZ[position] = maximum.z;
+    UpdateGroup(position / GROUP_SIZE);
+}
+
+void ColliderBucket::Pad(Columns& columns, std::size_t multiple) {
+    const std::size_t padded = (columns.minX.size() + multiple - 1) / multiple * multiple;
+    constexpr float INFINITE = std::numeric_limits<float>::infinity();
+    // Minimum +infinity and maximum -infinity: every slab test on such a box
+    // enters at +infinity or leaves at -infinity, whatever the ray.
+    for (std::vector<float>* column : {&columns.minX, &columns.minY, &columns.minZ}) {
+        column->resize(padded, INFINITE);
+    }
+    for (std::vector<float>* column : {&columns.maxX, &columns.maxY, &columns.maxZ}) {
+        column->resize(padded, -INFINITE);
+    }
+}
+
+void ColliderBucket::Unpad(Columns& columns, std::size_t size) {
+    for (std::vector<float>* column :
+         {&columns.minX, &columns.minY, &columns.minZ, &columns.maxX, &columns.maxY, &columns.maxZ}) {
+        column->resize(size);
+    }
+}
+
+void ColliderBucket::UpdateGroupsFrom(std::size_t position) {
+    const std::size_t groupCount = GroupCount();
+    Unpad(_groups, groupCount);
+    for (std::size_t group = position / GROUP_SIZE; group < groupCount; ++group) {
+        UpdateGroup(group);
+    }
+    Pad(_groups, GROUP_WIDTH);
+}
+
+void ColliderBucket::UpdateGroup(std::size_t group) {
+    const std::size_t begin = group * GROUP_SIZE;
+    const std::size_t end = std::min(begin + GROUP_SIZE, _slots.size());
+    const auto low = [&](const std::vector<float>& column) {
+        return *std::min_element(column.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 column.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    const auto high = [&](const std::vector<float>& column) {
+        return *std::max_element(column.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 column.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    _groups.minX[group] = low(_boxes.minX);
+    _groups.minY[group] = low(_boxes.minY);
+    _groups.minZ[group] = low(_boxes.minZ);
+    _groups.maxX[group] = high(_boxes.maxX);
+    _groups.maxY[group] = high(_boxes.maxY);
+    _groups.maxZ[group] = high(_boxes.maxZ);
 }
 
 bool ColliderBucket::BoundsOverlap(std::size_t position, const AxisBox& box) const {
     const Vec3 minimum = box.Min();
     const Vec3 maximum = box.Max();
-    return _minX[position] <= maximum.x && minimum.x <= _maxX[position] && _minY[position] <= maximum.y &&
-           minimum.y <= _maxY[position] && _minZ[position] <= maximum.z && minimum.z <= _maxZ[position];
+    return _boxes.minX[position] <= maximum.x && minimum.x <= _boxes.maxX[position] &&
+           _boxes.minY[position] <= maximum.y && minimum.y <= _boxes.maxY[position] &&
+           _boxes.minZ[position] <= maximum.z && minimum.z <= _boxes.maxZ[position];
 }
 
-void ColliderBucket::RayEntries(const SweepRay& ray, std::size_t begin, std::size_t count,
-                                float* __restrict entries) const {
-    assert(count <= BLOCK_SIZE && begin + count <= _slots.size());
-    // Picking the near and far plane of each slab from the ray's signs leaves
-    // the loop with nothing but subtractions, multiplications, minimum and
-    // maximum, which vectorises.
-    const float* __restrict nearX = (ray.positive[0] ? _minX : _maxX).data() + begin;
-    const float* __restrict farX = (ray.positive[0] ? _maxX : _minX).data() + begin;
-    const float* __restrict nearY = (ray.positive[1] ? _minY : _maxY).data() + begin;
-    const float* __restrict farY = (ray.positive[1] ? _maxY : _minY).data() + begin;
-    const float* __restrict nearZ = (ray.positive[2] ? _minZ : _maxZ).data() + begin;
-    const float* __restrict farZ = (ray.positive[2] ? _maxZ : _minZ).data() + begin;
-    const float originX = ray.origin.x;
-    const float originY = ray.origin.y;
-    const float originZ = ray.origin.z;
-    const float inverseX = ray.inverseDirection.x;
-    const float inverseY = ray.inverseDirection.y;
-    const float inverseZ = ray.inverseDirection.z;
-    const float maxDistance = ray.maxDistance;
-    for (std::size_t k = 0; k < count; ++k) {
-        // A ray parallel to a slab and lying in one of its planes yields
-        // 0 * infinity = NaN here. Each comparison below is false for NaN and
-        // keeps the running value, so such a plane restricts nothing: the ray
-        // grazes the face and counts as inside the slab, as the exact test does.
-        float entry = 0.0f;
-        float exit = maxDistance;
-        const float nearDistanceX = (nearX[k] - originX) * inverseX;
-        const float farDistanceX = (farX[k] - originX) * inverseX;
-        entry = nearDistanceX > entry ? nearDistanceX : entry;
-        exit = farDistanceX < exit ? farDistanceX : exit;
-        const float nearDistanceY = (nearY[k] - originY) * inverseY;
-        const float farDistanceY = (farY[k] - originY) * inverseY;
-        entry = nearDistanceY > entry ? nearDistanceY : entry;
-        exit = farDistanceY < exit ? farDistanceY : exit;
-        const float nearDistanceZ = (nearZ[k] - originZ) * inverseZ;
-        const float farDistanceZ = (farZ[k] - originZ) * inverseZ;
-        entry = nearDistanceZ > entry ? nearDistanceZ : entry;
-        exit = farDistanceZ < exit ? farDistanceZ : exit;
-        entries[k] = entry <= exit ? entry : MISS;
-    }
+bool ColliderBucket::GroupOverlaps(std::size_t group, const AxisBox& box) const {
+    const Vec3 minimum = box.Min();
+    const Vec3 maximum = box.Max();
+    return _groups.minX[group] <= maximum.x && minimum.x <= _groups.maxX[group] &&
+           _groups.minY[group] <= maximum.y && minimum.y <= _groups.maxY[group] &&
+           _groups.minZ[group] <= maximum.z && minimum.z <= _groups.maxZ[group];
 }
 
 } // namespace furnish

@@ -25,6 +25,31 @@ OrientedBox OrientedBox::FromAxisBox(const AxisBox& box) {
     return result;
 }
 
+bool OrientedBox::SnapToWorldAxes() {
+    constexpr float HAIR = 1e-6f;
+    bool all = true;
+    for (Vec3& axis : axes) {
+        int major = 0;
+        for (int i = 1; i < 3; ++i) {
+            if (std::abs(axis[i]) > std::abs(axis[major])) {
+                major = i;
+            }
+        }
+        bool snaps = std::abs(std::abs(axis[major]) - 1.0f) <= HAIR;
+        for (int i = 0; i < 3; ++i) {
+            snaps = snaps && (i == major || std::abs(axis[i]) <= HAIR);
+        }
+        if (!snaps) {
+            all = false;
+            continue;
+        }
+        Vec3 snapped(0.0f);
+        snapped[major] = axis[major] > 0.0f ? 1.0f : -1.0f;
+        axis = snapped;
+    }
+    return all;
+}
+
 AxisBox OrientedBox::Bounds() const {
     const Vec3 extents = glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y +
                          glm::abs(axes[2]) * halfExtents.z;

@@ -27,6 +27,10 @@ struct OrientedBox {
     // An unturned box with the same centre and extents.
     static OrientedBox FromAxisBox(const AxisBox& box);
 
+    // Replaces each axis that lies within a hair (1e-6 per component) of a
+    // world axis or its opposite by that axis exactly, so that a box turned by
+    // quarter turns has exact faces; returns whether all three axes were snapped.
+    bool SnapToWorldAxes();
     // The smallest axis-aligned box that holds this box.
     AxisBox Bounds() const;
     // Whether the point lies in the box, its surface included.

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace furnish {
 
@@ -16,7 +17,7 @@ bool IsFinite(Vec3 value) {
     return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
 }
 
-bool IsOrthonormal(const OrientedBox& box) {
+[[maybe_unused]] bool IsOrthonormal(const OrientedBox& box) {
     constexpr float TOLERANCE = 1e-3f;
     for (int i = 0; i < 3; ++i) {
         if (std::abs(glm::dot(box.axes[i], box.axes[i]) - 1.0f) > TOLERANCE ||
@@ -27,13 +28,29 @@ bool IsOrthonormal(const OrientedBox& box) {
     return true;
 }
 
-// Half extents must not be negative: a mirrored scale reaches the world as a
-// negative size, and the box it means is the one with the absolute size.
-OrientedBox Sanitized(const OrientedBox& box) {
-    assert(IsOrthonormal(box) && "collider axes must be orthonormal");
-    OrientedBox result = box;
-    result.halfExtents = glm::abs(box.halfExtents);
-    return result;
+// The outward normal of the face of an axis-aligned box through which a ray
+// enters it: the face of the slab entered last. Written without indexing
+// vectors by a variable, which would send them through memory.
+Vec3 EntryNormal(const AxisBox& bounds, const SweepRay& ray) {
+    const auto slabEntry = [](float low, float high, float start, float inverse, bool positive) {
+        if (std::isinf(inverse)) {
+            return -std::numeric_limits<float>::infinity(); // parallel: this slab is never entered
+        }
+        return ((positive ? low : high) - start) * inverse;
+    };
+    const Vec3 minimum = bounds.Min();
+    const Vec3 maximum = bounds.Max();
+    const Vec3& inverse = ray.inverseDirection;
+    const float entryX = slabEntry(minimum.x, maximum.x, ray.origin.x, inverse.x, ray.positive[0]);
+    const float entryY = slabEntry(minimum.y, maximum.y, ray.origin.y, inverse.y, ray.positive[1]);
+    const float entryZ = slabEntry(minimum.z, maximum.z, ray.origin.z, inverse.z, ray.positive[2]);
+    if (entryX >= entryY && entryX >= entryZ) {
+        return {ray.positive[0] ? -1.0f : 1.0f, 0.0f, 0.0f};
+    }
+    if (entryY >= entryZ) {
+        return {0.0f, ray.positive[1] ? -1.0f : 1.0f, 0.0f};
+    }
+    return {0.0f, 0.0f, ray.positive[2] ? -1.0f : 1.0f};
 }
 
 } // namespace
@@ -67,7 +84,7 @@ void PhysicsWorld::Link(std::uint32_t index) {
     Slot& slot = _slots[index];
     assert(slot.bucket == NO_BUCKET);
     slot.bucket = BucketOf(slot.layer, slot.kind);
-    slot.bucketPosition = _buckets[slot.bucket].Add(index, slot.bounds);
+    Renumber(slot.bucket, _buckets[slot.bucket].Insert(index, slot.bounds));
 }
 
 void PhysicsWorld::Unlink(std::uint32_t index) {
@@ -75,11 +92,17 @@ void PhysicsWorld::Unlink(std::uint32_t index) {
     if (slot.bucket == NO_BUCKET) {
         return;
     }
-    const std::uint32_t moved = _buckets[slot.bucket].Remove(slot.bucketPosition);
-    if (moved != ColliderBucket::NO_SLOT) {
-        _slots[moved].bucketPosition = slot.bucketPosition;
-    }
+    const std::uint32_t bucket = slot.bucket;
+    _buckets[bucket].Remove(slot.bucketPosition);
     slot.bucket = NO_BUCKET;
+    Renumber(bucket, slot.bucketPosition);
+}
+
+void PhysicsWorld::Renumber(std::uint32_t bucketIndex, std::uint32_t from) {
+    const ColliderBucket& bucket = _buckets[bucketIndex];
+    for (std::size_t position = from; position < bucket.Size(); ++position) {
+        _slots[bucket.SlotAt(position)].bucketPosition = static_cast<std::uint32_t>(position);
+    }
 }
 
 ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
@@ -92,8 +115,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
         _freeSlots.pop_back();
     }
     Slot& slot = _slots[index];
-    slot.box = Sanitized(desc.box);
-    slot.bounds = slot.box.Bounds();
+    SetShape(slot, desc.box);
     slot.userHandle = desc.userHandle;
     slot.layer = desc.layer;
     if (desc.layer < 0 || desc.layer >= PhysicsLayers::LAYER_COUNT) {
@@ -132,11 +154,20 @@ void PhysicsWorld::SetBox(ColliderId id, const OrientedBox& box) {
     if (slot == nullptr) {
         return;
     }
-    slot->box = Sanitized(box);
-    slot->bounds = slot->box.Bounds();
+    SetShape(*slot, box);
     if (slot->bucket != NO_BUCKET) {
         _buckets[slot->bucket].SetBounds(slot->bucketPosition, slot->bounds);
     }
+}
+
+void PhysicsWorld::SetShape(Slot& slot, const OrientedBox& box) {
+    assert(IsOrthonormal(box) && "collider axes must be orthonormal");
+    slot.box = box;
+    // A mirrored scale reaches the world as a negative size; the box it means
+    // is the one with the absolute size.
+    slot.box.halfExtents = glm::abs(box.halfExtents);
+    slot.axisAligned = slot.box.SnapToWorldAxes();
+    slot.bounds = slot.box.Bounds();
 }
 
 void PhysicsWorld::SetLayer(ColliderId id, int layer) {
@@ -243,52 +274,100 @@ bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
 
 std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                                             TriggerInteraction triggers) const {
-    const float length = glm::length(direction);
-    if (!(length > 0.0f) || !std::isfinite(length) || !IsFinite(origin) || !(maxDistance >= 0.0f)) {
+    const float lengthSquared = glm::dot(direction, direction);
+    if (!(lengthSquared > 0.0f) || !std::isfinite(lengthSquared) || !IsFinite(origin) ||
+        !(maxDistance >= 0.0f)) {
         Log::Warning(
             "physics world: Raycast from ({}, {}, {}) along ({}, {}, {}) up to {} finds nothing: the "
             "direction must be non-zero and finite and the distance at least 0",
             origin.x, origin.y, origin.z, direction.x, direction.y, direction.z, maxDistance);
         return std::nullopt;
     }
-    const Vec3 unit = direction / length;
+    // Most rays come unit length already (straight down, or normalised by the
+    // camera) and skip the square root and the division; within a few units
+    // in the last place counts, which moves a hit by a millionth at most.
+    constexpr float UNIT_TOLERANCE = 1e-6f;
+    const Vec3 unit =
+        std::abs(lengthSquared - 1.0f) <= UNIT_TOLERANCE ? direction : direction / std::sqrt(lengthSquared);
     const SweepRay ray = SweepRay::Make(origin, unit, maxDistance);
-    std::optional<RayHit> best;
+    Nearest nearest;
     for (std::uint32_t layers = mask.value; layers != 0; layers &= layers - 1) {
         const int layer = std::countr_zero(layers);
-        SweepBucket(_buckets[BucketOf(layer, ColliderKind::Solid)], ray, unit, best);
+        SweepBucket(_buckets[BucketOf(layer, ColliderKind::Solid)], ray, unit, nearest);
         if (triggers == TriggerInteraction::Collide) {
-            SweepBucket(_buckets[BucketOf(layer, ColliderKind::Trigger)], ray, unit, best);
+            SweepBucket(_buckets[BucketOf(layer, ColliderKind::Trigger)], ray, unit, nearest);
         }
     }
-    return best;
+    if (nearest.index == NO_NEAREST) {
+        return std::nullopt;
+    }
+    const Slot& slot = _slots[nearest.index];
+    const Vec3 normal = slot.axisAligned ? EntryNormal(slot.bounds, ray) : nearest.normal;
+    return RayHit{IdOf(nearest.index), slot.userHandle, origin + unit * nearest.distance, nearest.distance,
+                  normal};
 }
 
 void PhysicsWorld::SweepBucket(const ColliderBucket& bucket, const SweepRay& ray, Vec3 direction,
-                               std::optional<RayHit>& best) const {
-    float entries[ColliderBucket::BLOCK_SIZE];
-    const std::size_t size = bucket.Size();
-    for (std::size_t begin = 0; begin < size; begin += ColliderBucket::BLOCK_SIZE) {
-        const std::size_t count = std::min(ColliderBucket::BLOCK_SIZE, size - begin);
-        bucket.RayEntries(ray, begin, count, entries);
-        for (std::size_t k = 0; k < count; ++k) {
-            // The box lies inside its bounds, so the ray cannot enter the box
-            // before it enters the bounds: bounds entered beyond the best hit
-            // so far cannot hold a nearer one.
-            const float limit = best ? best->distance : ray.maxDistance;
-            if (entries[k] == ColliderBucket::MISS || entries[k] > limit) {
-                continue;
+                               Nearest& nearest) const {
+    const std::size_t groupCount = bucket.GroupCount();
+    if (groupCount == 1) {
+        // The group's bounds would tell nothing its one sweep of boxes does not.
+        SweepGroup(bucket, 0, ray, direction, nearest);
+        return;
+    }
+    float groupEntries[ColliderBucket::GROUP_BATCH];
+    for (std::size_t batch = 0; batch < groupCount; batch += ColliderBucket::GROUP_BATCH) {
+        for (std::uint64_t crossed = bucket.CrossedGroups(ray, batch, groupEntries); crossed != 0;
+             crossed &= crossed - 1) {
+            // Boxes lie inside their bounds and bounds inside their group's,
+            // so the ray enters a box no earlier than its bounds or its group:
+            // whatever is entered beyond the best hit so far cannot beat it.
+            const auto g = static_cast<std::size_t>(std::countr_zero(crossed));
+            if (groupEntries[g] <= Limit(nearest, ray)) {
+                SweepGroup(bucket, batch + g, ray, direction, nearest);
             }
-            const std::uint32_t index = bucket.SlotAt(begin + k);
-            const Slot& slot = _slots[index];
-            const std::optional<BoxRayEntry> entry = slot.box.IntersectRay(ray.origin, direction, limit);
-            if (!entry || (best && entry->distance == best->distance && index > best->collider.index)) {
-                continue;
-            }
-            best = RayHit{IdOf(index), slot.userHandle, ray.origin + direction * entry->distance,
-                          entry->distance, entry->normal};
         }
     }
+}
+
+void PhysicsWorld::SweepGroup(const ColliderBucket& bucket, std::size_t group, const SweepRay& ray,
+                              Vec3 direction, Nearest& nearest) const {
+    float entries[ColliderBucket::GROUP_SIZE];
+    for (std::uint32_t crossed = bucket.CrossedBoxes(ray, group, entries); crossed != 0;
+         crossed &= crossed - 1) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(crossed));
+        const float limit = Limit(nearest, ray);
+        if (entries[k] <= limit) {
+            VisitCandidate(bucket.SlotAt(group * ColliderBucket::GROUP_SIZE + k), entries[k], limit, ray,
+                           direction, nearest);
+        }
+    }
+}
+
+void PhysicsWorld::VisitCandidate(std::uint32_t index, float boundsEntry, float limit, const SweepRay& ray,
+                                  Vec3 direction, Nearest& nearest) const {
+    const Slot& slot = _slots[index];
+    float distance = boundsEntry;
+    Vec3 normal(0.0f);
+    if (slot.axisAligned) {
+        // The bounds are the box. An entry clamped to 0 means the ray starts
+        // inside or on it, which is no hit.
+        if (!(boundsEntry > 0.0f)) {
+            return;
+        }
+    } else {
+        const std::optional<BoxRayEntry> entry = slot.box.IntersectRay(ray.origin, direction, limit);
+        if (!entry) {
+            return;
+        }
+        distance = entry->distance;
+        normal = entry->normal;
+    }
+    if (nearest.index != NO_NEAREST &&
+        (distance > nearest.distance || (distance == nearest.distance && index > nearest.index))) {
+        return;
+    }
+    nearest = {index, distance, normal};
 }
 
 void PhysicsWorld::CollectContacts(std::uint32_t triggerIndex) {
@@ -299,6 +378,11 @@ void PhysicsWorld::CollectContacts(std::uint32_t triggerIndex) {
         for (const ColliderKind kind : {ColliderKind::Solid, ColliderKind::Trigger}) {
             const ColliderBucket& bucket = _buckets[BucketOf(layer, kind)];
             for (std::size_t position = 0; position < bucket.Size(); ++position) {
+                if (position % ColliderBucket::GROUP_SIZE == 0 &&
+                    !bucket.GroupOverlaps(position / ColliderBucket::GROUP_SIZE, trigger.bounds)) {
+                    position += ColliderBucket::GROUP_SIZE - 1;
+                    continue;
+                }
                 const std::uint32_t otherIndex = bucket.SlotAt(position);
                 if (otherIndex == triggerIndex || !bucket.BoundsOverlap(position, trigger.bounds) ||
                     !trigger.box.Overlaps(_slots[otherIndex].box)) {

@@ -107,9 +107,18 @@ private:
         std::uint32_t bucketPosition = 0;
         int layer = 0;
         ColliderKind kind = ColliderKind::Solid;
+        bool axisAligned = false; // the box is its own bounds: the sweep's answer is exact
         bool enabled = false;
         bool alive = false;
     };
+
+    // The best hit of a ray query so far.
+    struct Nearest {
+        std::uint32_t index = NO_NEAREST;
+        float distance = 0.0f;
+        Vec3 normal{0.0f}; // known for turned boxes; found at the end for axis-aligned ones
+    };
+    static constexpr std::uint32_t NO_NEAREST = 0xFFFFFFFFu;
 
     static std::uint32_t BucketOf(int layer, ColliderKind kind);
     Slot* Find(ColliderId id, const char* operation);
@@ -117,8 +126,18 @@ private:
     ColliderId IdOf(std::uint32_t index) const { return {index, _slots[index].generation}; }
     void Link(std::uint32_t index);
     void Unlink(std::uint32_t index);
+    // Stores the bucket positions of the boxes from a position on, after they moved.
+    void Renumber(std::uint32_t bucketIndex, std::uint32_t from);
+    static float Limit(const Nearest& nearest, const SweepRay& ray) {
+        return nearest.index != NO_NEAREST ? nearest.distance : ray.maxDistance;
+    }
+    static void SetShape(Slot& slot, const OrientedBox& box);
     void SweepBucket(const ColliderBucket& bucket, const SweepRay& ray, Vec3 direction,
-                     std::optional<RayHit>& best) const;
+                     Nearest& nearest) const;
+    void SweepGroup(const ColliderBucket& bucket, std::size_t group, const SweepRay& ray, Vec3 direction,
+                    Nearest& nearest) const;
+    void VisitCandidate(std::uint32_t index, float boundsEntry, float limit, const SweepRay& ray,
+                        Vec3 direction, Nearest& nearest) const;
     void CollectContacts(std::uint32_t triggerIndex);
 
     std::vector<Slot> _slots;

@@ -190,8 +190,10 @@ TEST_F(RaycastTest, BadRaysFindNothingAndSayWhy) {
     EXPECT_FALSE(scene.world.Raycast({0, 5, 0}, DOWN, nan, LayerMask::All()));
     EXPECT_EQ(log->Count(LogLevel::Warning), 5u);
     EXPECT_TRUE(log->Contains("along (0, 0, 0)"));
-    // An endless ray is fine.
+    // An endless ray is fine, also when it runs beside every box.
     EXPECT_EQ(scene.HitHandle({0.5f, 5, 0.5f}, DOWN, INFINITY, LayerMask::All()), CELL_A);
+    EXPECT_EQ(scene.HitHandle({100, 5, 100}, DOWN, INFINITY, LayerMask::All()), NONE);
+    EXPECT_EQ(scene.HitHandle({100, 0.5f, 2.5f}, -RIGHT, INFINITY, LayerMask::All()), TABLE);
 }
 
 TEST(RaycastChanges, PoseLayerEnabledAndRemovalTakeEffectAtOnce) {
