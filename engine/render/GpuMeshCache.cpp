@@ -1,5 +1,7 @@
 #include "engine/render/GpuMeshCache.h"
 
+#include "engine/render/InstanceBuffer.h"
+
 #include <cstddef>
 
 namespace furnish {
@@ -55,6 +57,7 @@ void GpuMeshCache::Upload(GpuMesh& gpu, const MeshData& mesh, std::uint32_t revi
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    InstanceBuffer::EnableOnBoundVertexArray();
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
     gpu.revision = revision;

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 // The implementations stay private to this file so another part of the program
-// can compile its own copy of stb without clashing symbols.
+// can compile its own copy of stb without clashing symbols. The optimiser's
+// null-pointer analysis flags stb's own allocation paths, which is not our code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -11,6 +14,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace furnish {
 

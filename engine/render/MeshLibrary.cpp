@@ -8,7 +8,7 @@ namespace furnish {
 
 MeshLibrary::MeshLibrary() {
     Add("Cube", MeshBuilder::Box());
-    Add("RoundedCube", MeshBuilder::RoundedBox(Vec3(1.0f), 0.08f, 2));
+    Add("RoundedCube", MeshBuilder::RoundedBox(Vec3(1.0f), 0.08f, 1));
     Add("Cylinder", MeshBuilder::Cylinder());
     Add("Sphere", MeshBuilder::Sphere());
     Add("Plane", MeshBuilder::Plane());

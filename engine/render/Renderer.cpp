@@ -3,11 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/render/BakedFont.h"
 
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace furnish {
 
@@ -82,10 +82,8 @@ RenderStatus Renderer::CompilePrograms() {
         case ShaderKind::LitOpaque:
         case ShaderKind::LitTranslucent: {
             LitUniforms& u = _lit[definition.kind == ShaderKind::LitOpaque ? OPAQUE : TRANSLUCENT];
-            u = {program.Uniform("uModel"),          program.Uniform("uNormalMatrix"),
-                 program.Uniform("uViewProjection"), program.Uniform("uLightViewProjection"),
+            u = {program.Uniform("uViewProjection"), program.Uniform("uLightViewProjection"),
                  program.Uniform("uLightDirection"), program.Uniform("uShadowNormalOffset"),
-                 program.Uniform("uBaseColor"),      program.Uniform("uDrawAlpha"),
                  program.Uniform("uLightColor"),     program.Uniform("uAmbientSky"),
                  program.Uniform("uAmbientGround"),  program.Uniform("uCameraPosition"),
                  program.Uniform("uShadowMap"),      program.Uniform("uShadowStrength"),
@@ -109,7 +107,6 @@ RenderStatus Renderer::CompilePrograms() {
             break;
         case ShaderKind::ShadowDepth:
             _shadowProgram = program.Handle();
-            _shadowModel = program.Uniform("uModel");
             _shadowViewProjection = program.Uniform("uLightViewProjection");
             break;
         }
@@ -152,11 +149,11 @@ void Renderer::UploadPicturesIfChanged() {
     _pictureRevision = _pictures.Revision();
 }
 
-void Renderer::SetFrontFace(const Mat4& view, const Mat4& model) {
+void Renderer::SetFrontFace(const Mat4& view, bool mirrored) {
     // A mirroring matrix (the view's z flip, a negative scale) turns outward
     // triangles clockwise on screen.
-    const float handedness = glm::determinant(glm::mat3(view)) * glm::determinant(glm::mat3(model));
-    const GLenum wanted = handedness < 0.0f ? GL_CW : GL_CCW;
+    const bool viewMirrors = glm::determinant(glm::mat3(view)) < 0.0f;
+    const GLenum wanted = viewMirrors != mirrored ? GL_CW : GL_CCW;
     if (wanted != _frontFace) {
         glFrontFace(wanted);
         _frontFace = wanted;
@@ -182,15 +179,58 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
             ++_stats.shadowCasters;
         }
         if (ShaderLibrary::Get(draw.material.shader).kind == ShaderKind::LitTranslucent) {
+            // Nothing to blend; skipping it also keeps its depth from hiding what lies behind.
+            if (draw.material.baseColor.a * draw.material.alpha <= 0.0f) {
+                continue;
+            }
             const float depth = -(frame.view * Vec4(bounds.center, 1.0f)).z;
-            _translucent.push_back({depth, i});
+            _translucent.push_back({depth, i, 0});
         } else {
-            _opaque.push_back(i);
+            const bool mirrored = glm::determinant(glm::mat3(draw.world)) < 0.0f;
+            _opaque.push_back({draw.mesh.index, mirrored, !draw.castsShadow, i});
         }
     }
+    std::sort(_opaque.begin(), _opaque.end(), [](const OpaqueKey& a, const OpaqueKey& b) {
+        return std::tie(a.mesh, a.mirrored, a.receivesOnly, a.index) <
+               std::tie(b.mesh, b.mirrored, b.receivesOnly, b.index);
+    });
     // Farthest first, so nearer faded items blend over farther ones.
     std::sort(_translucent.begin(), _translucent.end(),
               [](const SortedDraw& a, const SortedDraw& b) { return a.depth > b.depth; });
+}
+
+void Renderer::BuildInstances(const RenderList& list) {
+    _instances.Clear();
+    _runs.clear();
+    for (const OpaqueKey& key : _opaque) {
+        const MeshDraw& draw = list.meshes[key.index];
+        const auto instance = static_cast<std::uint32_t>(_instances.Add(draw.world, draw.material.baseColor));
+        if (_runs.empty() || _runs.back().mesh.index != key.mesh || _runs.back().mirrored != key.mirrored) {
+            _runs.push_back({draw.mesh, key.mirrored, instance, 0, 0});
+        }
+        ++_runs.back().count;
+        _runs.back().casters += key.receivesOnly ? 0 : 1;
+    }
+    for (SortedDraw& sorted : _translucent) {
+        const MeshDraw& draw = list.meshes[sorted.index];
+        Color color = draw.material.baseColor;
+        color.a *= draw.material.alpha;
+        sorted.instance = static_cast<std::uint32_t>(_instances.Add(draw.world, color));
+    }
+    _instances.Upload();
+}
+
+void Renderer::DrawInstances(MeshHandle mesh, std::uint32_t first, std::uint32_t count) {
+    const GpuMesh* gpu = _gpuMeshes.Prepare(mesh);
+    if (gpu == nullptr || count == 0) {
+        return;
+    }
+    glBindVertexArray(gpu->vertexArray);
+    _instances.Attach(first);
+    glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++_stats.drawCalls;
+    _stats.triangles += gpu->indexCount / 3 * static_cast<int>(count);
 }
 
 void Renderer::DrawShadowPass(const RenderList& list) {
@@ -203,19 +243,16 @@ void Renderer::DrawShadowPass(const RenderList& list) {
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    for (const MeshDraw& draw : list.meshes) {
-        if (!draw.castsShadow) {
-            continue;
+    for (const InstanceRun& run : _runs) {
+        SetFrontFace(Mat4(1.0f), run.mirrored);
+        DrawInstances(run.mesh, run.first, run.casters);
+    }
+    for (const SortedDraw& sorted : _translucent) {
+        const MeshDraw& draw = list.meshes[sorted.index];
+        if (draw.castsShadow) {
+            SetFrontFace(Mat4(1.0f), glm::determinant(glm::mat3(draw.world)) < 0.0f);
+            DrawInstances(draw.mesh, sorted.instance, 1);
         }
-        const GpuMesh* gpu = _gpuMeshes.Prepare(draw.mesh);
-        if (gpu == nullptr) {
-            continue;
-        }
-        SetFrontFace(Mat4(1.0f), draw.world);
-        glUniformMatrix4fv(_shadowModel, 1, GL_FALSE, glm::value_ptr(draw.world));
-        glBindVertexArray(gpu->vertexArray);
-        glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++_stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -247,25 +284,6 @@ void Renderer::PrepareLitProgram(std::size_t which, const RenderList& list, cons
     glUniform2f(u.shadowStep, step, step);
 }
 
-void Renderer::DrawMesh(std::size_t which, const MeshDraw& draw, const FrameState& frame) {
-    const GpuMesh* gpu = _gpuMeshes.Prepare(draw.mesh);
-    if (gpu == nullptr) {
-        return;
-    }
-    const LitUniforms& u = _lit[which];
-    SetFrontFace(frame.view, draw.world);
-    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.world));
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(draw.world));
-    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    const Color& color = draw.material.baseColor;
-    glUniform4f(u.baseColor, color.r, color.g, color.b, color.a);
-    glUniform1f(u.drawAlpha, draw.material.alpha);
-    glBindVertexArray(gpu->vertexArray);
-    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++_stats.drawCalls;
-    _stats.triangles += gpu->indexCount / 3;
-}
-
 void Renderer::DrawSprites(const RenderList& list, const FrameState& frame) {
     if (list.sprites.empty()) {
         return;
@@ -294,18 +312,15 @@ void Renderer::DrawTranslucent(const RenderList& list, const GlobalShaderValues&
     PrepareLitProgram(TRANSLUCENT, list, globals, frame);
     for (const SortedDraw& sorted : _translucent) {
         const MeshDraw& draw = list.meshes[sorted.index];
-        // Nothing to blend; skipping it also keeps its depth from hiding what lies behind.
-        if (draw.material.baseColor.a * draw.material.alpha <= 0.0f) {
-            continue;
-        }
+        SetFrontFace(frame.view, glm::determinant(glm::mat3(draw.world)) < 0.0f);
         // Depth first, colour second: a faded item shows what is behind it but
         // not its own hidden faces.
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDepthFunc(GL_LESS);
-        DrawMesh(TRANSLUCENT, draw, frame);
+        DrawInstances(draw.mesh, sorted.instance, 1);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc(GL_LEQUAL);
-        DrawMesh(TRANSLUCENT, draw, frame);
+        DrawInstances(draw.mesh, sorted.instance, 1);
         ++_stats.translucentDraws;
     }
     glDepthFunc(GL_LESS);
@@ -342,6 +357,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
 
     AxisBox casterBounds;
     ClassifyDraws(list, frame, casterBounds);
+    BuildInstances(list);
     frame.hasShadows = list.light.castsShadows && _stats.shadowCasters > 0;
 
     glEnable(GL_DEPTH_TEST);
@@ -367,8 +383,9 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
 
     if (!_opaque.empty()) {
         PrepareLitProgram(OPAQUE, list, globals, frame);
-        for (std::uint32_t index : _opaque) {
-            DrawMesh(OPAQUE, list.meshes[index], frame);
+        for (const InstanceRun& run : _runs) {
+            SetFrontFace(frame.view, run.mirrored);
+            DrawInstances(run.mesh, run.first, run.count);
         }
     }
 

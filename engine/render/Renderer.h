@@ -11,6 +11,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlobalShaderValues.h"
 #include "engine/render/GpuMeshCache.h"
+#include "engine/render/InstanceBuffer.h"
 #include "engine/render/PictureAtlas.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderResult.h"
@@ -26,7 +27,7 @@ namespace furnish {
 
 // Choices fixed when the renderer starts.
 struct RendererSettings {
-    int shadowMapSize = 2048;    // texels on a side
+    int shadowMapSize = 1024;    // texels on a side
     float shadowSoftness = 1.5f; // spacing of the shadow filter taps, in texels
 };
 
@@ -56,8 +57,8 @@ public:
 
 private:
     struct LitUniforms {
-        GLint model, normalMatrix, viewProjection, lightViewProjection, lightDirection, shadowNormalOffset;
-        GLint baseColor, drawAlpha, lightColor, ambientSky, ambientGround, cameraPosition;
+        GLint viewProjection, lightViewProjection, lightDirection, shadowNormalOffset;
+        GLint lightColor, ambientSky, ambientGround, cameraPosition;
         GLint shadowMap, shadowStrength, shadowStep;
     };
     struct FrameState {
@@ -66,23 +67,41 @@ private:
         Vec3 cameraPosition{0.0f};
         bool hasShadows = false;
     };
+    // An opaque draw, ordered so draws of one mesh and winding sit together, casters first.
+    struct OpaqueKey {
+        std::uint32_t mesh;
+        bool mirrored;
+        bool receivesOnly;
+        std::uint32_t index;
+    };
+    // A translucent draw, ordered back to front.
     struct SortedDraw {
         float depth;
         std::uint32_t index;
+        std::uint32_t instance;
+    };
+    // Consecutive instances of one mesh drawn with one call.
+    struct InstanceRun {
+        MeshHandle mesh;
+        bool mirrored;
+        std::uint32_t first;
+        std::uint32_t count;
+        std::uint32_t casters; // the first `casters` of the run cast shadows
     };
 
     Renderer(const MeshLibrary& meshes, const PictureAtlas& pictures, RendererSettings settings);
     RenderStatus CompilePrograms();
     void CreateTextures();
     void ClassifyDraws(const RenderList& list, const FrameState& frame, AxisBox& casterBounds);
+    void BuildInstances(const RenderList& list);
     void DrawShadowPass(const RenderList& list);
     void PrepareLitProgram(std::size_t which, const RenderList& list, const GlobalShaderValues& globals,
                            const FrameState& frame);
-    void DrawMesh(std::size_t which, const MeshDraw& draw, const FrameState& frame);
+    void DrawInstances(MeshHandle mesh, std::uint32_t first, std::uint32_t count);
     void DrawSprites(const RenderList& list, const FrameState& frame);
     void DrawTranslucent(const RenderList& list, const GlobalShaderValues& globals, const FrameState& frame);
     void DrawUi(const RenderList& list, const RenderTarget& target);
-    void SetFrontFace(const Mat4& view, const Mat4& model);
+    void SetFrontFace(const Mat4& view, bool mirrored);
     void UploadPicturesIfChanged();
 
     const MeshLibrary& _meshes;
@@ -95,7 +114,6 @@ private:
     GLuint _spriteProgram = 0;
     GLuint _uiProgram = 0;
     GLuint _textProgram = 0;
-    GLint _shadowModel = -1;
     GLint _shadowViewProjection = -1;
     GLint _spriteViewProjection = -1;
     GLint _uiScreenSize = -1;
@@ -106,8 +124,10 @@ private:
     GLuint _fontTexture = 0;
     GLuint _pictureTexture = 0;
     std::uint32_t _pictureRevision = UINT32_MAX;
-    std::vector<std::uint32_t> _opaque;
+    InstanceBuffer _instances;
+    std::vector<OpaqueKey> _opaque;
     std::vector<SortedDraw> _translucent;
+    std::vector<InstanceRun> _runs;
     GLenum _frontFace = GL_CCW;
     bool _warnedMissingMesh = false;
     RenderStats _stats;

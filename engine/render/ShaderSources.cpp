@@ -34,9 +34,7 @@ precision highp sampler2DShadow;
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec3 vShadowCoord;
-
-uniform vec4 uBaseColor;
-uniform float uDrawAlpha;
+in vec4 vBaseColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -50,29 +48,27 @@ uniform float _ObjectAlpha;
 
 out vec4 fragColor;
 
-vec3 ToLinear(vec3 color) { return pow(color, vec3(2.2)); }
 vec3 ToDisplay(vec3 color) { return pow(color, vec3(1.0 / 2.2)); }
 
-// Share of the light that reaches the point: a 3x3 grid of hardware-filtered
-// comparisons, which blurs the edge over about four shadow texels.
+// Share of the light that reaches the point: four hardware-filtered
+// comparisons on a rotated square, which blurs the edge over a few texels at
+// a fraction of the cost of a full grid.
 float LightVisibility() {
     if (uShadowStrength <= 0.0 || any(lessThan(vShadowCoord.xy, vec2(0.0))) ||
         any(greaterThan(vShadowCoord.xy, vec2(1.0)))) {
         return 1.0;
     }
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(float(x), float(y)) * uShadowStep, vShadowCoord.z));
-        }
-    }
-    return mix(1.0, lit / 9.0, uShadowStrength);
+    float lit = texture(uShadowMap, vec3(vShadowCoord.xy + vec2(-0.4, -1.2) * uShadowStep, vShadowCoord.z));
+    lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(1.2, -0.4) * uShadowStep, vShadowCoord.z));
+    lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(0.4, 1.2) * uShadowStep, vShadowCoord.z));
+    lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(-1.2, 0.4) * uShadowStep, vShadowCoord.z));
+    return mix(1.0, lit * 0.25, uShadowStrength);
 }
 
 void main() {
     vec3 normal = normalize(vNormal);
     vec3 toCamera = normalize(uCameraPosition - vWorldPosition);
-    vec3 albedo = ToLinear(uBaseColor.rgb);
+    vec3 albedo = vBaseColor.rgb;
 
     // Wrapped diffuse lets light reach a little past the terminator, which keeps
     // low-poly facets from turning hard and dark.
@@ -89,7 +85,7 @@ void main() {
 #ifdef TRANSLUCENT
     // A faded item keeps a brighter outline while the fade runs, so its shape stays readable.
     rimStrength += 0.6 * clamp(_AlphaGlobal, 0.0, 1.0);
-    alpha = uBaseColor.a * uDrawAlpha * clamp(_ObjectAlpha, 0.0, 1.0);
+    alpha = vBaseColor.a * clamp(_ObjectAlpha, 0.0, 1.0);
 #endif
     color += rim * rimStrength * uAmbientSky * mix(vec3(1.0), albedo, 0.4);
     fragColor = vec4(ToDisplay(color), alpha);
@@ -109,9 +105,11 @@ float RoundedBoxDistance(vec2 point, vec2 halfSize, float radius) {
 const std::string_view LIT_VERTEX = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// Per instance: the world matrix, its inverse transpose for normals, and the
+// colour whose alpha already holds the draw's opacity.
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aBaseColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uLightDirection;
@@ -120,10 +118,13 @@ uniform float uShadowNormalOffset;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec3 vShadowCoord;
+out vec4 vBaseColor;
 
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 normal = normalize(uNormalMatrix * aNormal);
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vec3 normal = normalize(aNormalMatrix * aNormal);
+    // The colour is the same for the whole draw, so it turns linear here, not per pixel.
+    vBaseColor = vec4(pow(aBaseColor.rgb, vec3(2.2)), aBaseColor.a);
     vWorldPosition = world.xyz;
     vNormal = normal;
     // Look the shadow up a little off the surface, further where the light grazes
@@ -316,12 +317,12 @@ void main() {
 
 const std::string_view SHADOW_VERTEX = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
 
-uniform mat4 uModel;
 uniform mat4 uLightViewProjection;
 
 void main() {
-    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+    gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0);
 }
 )";
 

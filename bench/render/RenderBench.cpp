@@ -1,0 +1,126 @@
+// One frame of a busy room at phone resolution (720x1280): a floor, two walls
+// and about 300 boxes that all cast shadows, plus a footprint sprite and a few
+// UI elements, rendered offscreen and waited for with glFinish so the time is
+// the whole frame, not just its submission.
+
+#include "engine/render/BuiltinPictures.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+
+#include <benchmark/benchmark.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdlib>
+
+namespace furnish {
+namespace {
+
+constexpr int WIDTH = 720;
+constexpr int HEIGHT = 1280;
+
+MeshDraw Box(const MeshLibrary& meshes, const char* name, Vec3 position, Vec3 size, Color color) {
+    MeshDraw draw;
+    draw.mesh = meshes.Find(name);
+    draw.world = glm::translate(Mat4(1.0f), position) * glm::scale(Mat4(1.0f), size);
+    draw.material.baseColor = color;
+    return draw;
+}
+
+void FillRoom(RenderList& list, const MeshLibrary& meshes, int boxes) {
+    list.Clear();
+    list.camera.position = Vec3(0.0f, 9.0f, -7.5f);
+    list.camera.rotation = QuatFromEulerDegrees(Vec3(50.0f, 0.0f, 0.0f));
+    list.camera.fieldOfViewDegrees = 50.0f;
+    MeshDraw floor =
+        Box(meshes, "Plane", Vec3(0.0f), Vec3(8.0f, 1.0f, 8.0f), Color{0.88f, 0.78f, 0.66f, 1.0f});
+    floor.castsShadow = false;
+    list.meshes.push_back(floor);
+    list.meshes.push_back(
+        Box(meshes, "Cube", Vec3(4.1f, 1.5f, 0.0f), Vec3(0.2f, 3.0f, 8.0f), Color{0.93f, 0.88f, 0.8f, 1.0f}));
+    list.meshes.push_back(
+        Box(meshes, "Cube", Vec3(0.0f, 1.5f, 4.1f), Vec3(8.0f, 3.0f, 0.2f), Color{0.93f, 0.88f, 0.8f, 1.0f}));
+    const int side = 18;
+    for (int i = 0; i < boxes; ++i) {
+        const float x = -3.6f + 7.2f * static_cast<float>(i % side) / static_cast<float>(side - 1);
+        const float z = -3.6f + 7.2f * static_cast<float>(i / side) / static_cast<float>(side - 1);
+        const float height = 0.2f + 0.1f * static_cast<float>(i % 7);
+        MeshDraw box =
+            Box(meshes, i % 2 == 0 ? "RoundedCube" : "Cube", Vec3(x, height * 0.5f, z),
+                Vec3(0.3f, height, 0.3f), Color{0.5f + 0.05f * static_cast<float>(i % 8), 0.7f, 0.6f, 1.0f});
+        // One in ten stands faded, as while a carpet is dragged.
+        if (i % 10 == 0) {
+            box.material.shader = ShaderLibrary::Translucent();
+        }
+        list.meshes.push_back(box);
+    }
+    SpriteDraw footprint;
+    footprint.world = glm::translate(Mat4(1.0f), Vec3(0.0f, 0.01f, 0.0f)) *
+                      glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1.0f, 0.0f, 0.0f));
+    footprint.size = Vec2(1.5f, 1.0f);
+    footprint.pattern = SpritePattern::Outlined;
+    list.sprites.push_back(footprint);
+    list.ui.AddRect({Vec2(220.0f, 80.0f), Vec2(280.0f, 100.0f), Color{0.42f, 0.74f, 0.45f, 1.0f},
+                     Color{0.22f, 0.48f, 0.27f, 1.0f}, 36.0f, 4.0f, 1.0f});
+    UiText label;
+    label.position = Vec2(220.0f, 80.0f);
+    label.size = Vec2(280.0f, 100.0f);
+    label.fontSize = 56.0f;
+    list.ui.AddText(label, "Ready");
+}
+
+void FrameOfRoom(benchmark::State& state) {
+    const int samples = static_cast<int>(state.range(0));
+    const int shadowMapSize = static_cast<int>(state.range(1));
+    auto context = OffscreenContext::Create(WIDTH, HEIGHT, samples);
+    if (!context.IsOk()) {
+        state.SkipWithError(context.Message().c_str());
+        return;
+    }
+    MeshLibrary meshes;
+    PictureAtlas pictures;
+    BuiltinPictures::AddTo(pictures);
+    RendererSettings settings;
+    settings.shadowMapSize = shadowMapSize > 0 ? shadowMapSize : 16;
+    auto renderer = Renderer::Create(meshes, pictures, settings);
+    if (!renderer.IsOk()) {
+        state.SkipWithError(renderer.Message().c_str());
+        return;
+    }
+    GlobalShaderValues globals;
+    globals.SetGlobalFloat("_ObjectAlpha", 0.5f);
+    RenderList list;
+    FillRoom(list, meshes, 300);
+    list.light.castsShadows = shadowMapSize > 0;
+    const RenderTarget target = context.Value()->Target();
+    // Warm up: the first frames compile shader variants.
+    for (int i = 0; i < 3; ++i) {
+        renderer.Value()->Render(list, globals, target);
+    }
+    context.Value()->Finish();
+    for (auto _ : state) {
+        renderer.Value()->Render(list, globals, target);
+        context.Value()->Finish();
+    }
+    const RenderStats& stats = renderer.Value()->LastFrameStats();
+    state.counters["draws"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(context.Value()->RendererName());
+    if (const char* path = std::getenv("FURNISH_BENCH_SCREENSHOT")) {
+        (void)context.Value()->SaveScreenshot(path);
+    }
+}
+
+// Arguments: multisample count, shadow map size (0 draws no shadows).
+BENCHMARK(FrameOfRoom)
+    ->ArgNames({"samples", "shadowMap"})
+    ->Args({0, 1024})
+    ->Args({4, 1024})
+    ->Args({0, 2048})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+} // namespace furnish
