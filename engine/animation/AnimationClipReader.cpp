@@ -39,31 +39,25 @@ std::shared_ptr<const AnimationClip> AnimationClipReader::Read(AnimationJsonRead
     }
     std::vector<AnimationClipCurve> curves;
     std::vector<AnimationEvent> events;
-    if (const rapidjson::Value* list = reader.Array(value, "curves", where, Presence::Optional)) {
-        for (rapidjson::SizeType index = 0; index < list->Size(); ++index) {
-            AnimationClipCurve curve;
-            if (!ReadCurve(
-                    reader, (*list)[index],
-                    AnimationJsonReader::ElementPath(AnimationJsonReader::MemberPath(where, "curves"), index),
-                    curve)) {
-                return nullptr;
-            }
-            curves.push_back(std::move(curve));
+    const auto readCurve = [&](const rapidjson::Value& element, const std::string& path) {
+        AnimationClipCurve curve;
+        if (!ReadCurve(reader, element, path, curve)) {
+            return false;
         }
-    }
-    if (const rapidjson::Value* list = reader.Array(value, "events", where, Presence::Optional)) {
-        for (rapidjson::SizeType index = 0; index < list->Size(); ++index) {
-            AnimationEvent event;
-            if (!ReadEvent(
-                    reader, (*list)[index],
-                    AnimationJsonReader::ElementPath(AnimationJsonReader::MemberPath(where, "events"), index),
-                    event)) {
-                return nullptr;
-            }
-            events.push_back(std::move(event));
+        curves.push_back(std::move(curve));
+        return true;
+    };
+    const auto readEvent = [&](const rapidjson::Value& element, const std::string& path) {
+        AnimationEvent event;
+        if (!ReadEvent(reader, element, path, event)) {
+            return false;
         }
-    }
-    if (reader.Failed()) {
+        events.push_back(std::move(event));
+        return true;
+    };
+    const bool read = reader.ForEachElement(value, "curves", where, Presence::Optional, readCurve) &&
+                      reader.ForEachElement(value, "events", where, Presence::Optional, readEvent);
+    if (!read) {
         return nullptr;
     }
     // Without a stated length the clip ends with its last key or event.

@@ -52,7 +52,8 @@ std::string AnimationJsonReader::ElementPath(const std::string& where, std::size
 }
 
 bool AnimationJsonReader::Parse(std::string_view text, rapidjson::Document& document) {
-    document.Parse(text.data(), text.size());
+    constexpr unsigned FLAGS = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
+    document.Parse<FLAGS>(text.data(), text.size());
     if (!document.HasParseError()) {
         return true;
     }
@@ -114,66 +115,72 @@ const rapidjson::Value* AnimationJsonReader::Find(const rapidjson::Value& object
     return nullptr;
 }
 
+const rapidjson::Value* AnimationJsonReader::Typed(const rapidjson::Value& object, std::string_view name,
+                                                   const std::string& where, Presence presence,
+                                                   bool (rapidjson::Value::*test)() const,
+                                                   std::string_view expected) {
+    const rapidjson::Value* value = Find(object, name, where, presence);
+    if (value && !(value->*test)()) {
+        Fail(MemberPath(where, name), fmt::format("must be {}", expected));
+        return nullptr;
+    }
+    return value;
+}
+
 bool AnimationJsonReader::String(const rapidjson::Value& object, std::string_view name,
                                  const std::string& where, std::string& out, Presence presence) {
-    const rapidjson::Value* value = Find(object, name, where, presence);
-    if (!value) {
-        return presence == Presence::Optional;
+    const rapidjson::Value* value =
+        Typed(object, name, where, presence, &rapidjson::Value::IsString, "a string");
+    if (value) {
+        out.assign(value->GetString(), value->GetStringLength());
     }
-    if (!value->IsString()) {
-        Fail(MemberPath(where, name), "must be a string");
-        return false;
-    }
-    out.assign(value->GetString(), value->GetStringLength());
-    return true;
+    return !Failed();
 }
 
 bool AnimationJsonReader::Number(const rapidjson::Value& object, std::string_view name,
                                  const std::string& where, double& out, Presence presence) {
-    const rapidjson::Value* value = Find(object, name, where, presence);
-    if (!value) {
-        return presence == Presence::Optional;
+    const rapidjson::Value* value =
+        Typed(object, name, where, presence, &rapidjson::Value::IsNumber, "a number");
+    if (value) {
+        out = value->GetDouble();
     }
-    if (!value->IsNumber()) {
-        Fail(MemberPath(where, name), "must be a number");
-        return false;
-    }
-    out = value->GetDouble();
-    return true;
+    return !Failed();
 }
 
 bool AnimationJsonReader::Bool(const rapidjson::Value& object, std::string_view name,
                                const std::string& where, bool& out, Presence presence) {
-    const rapidjson::Value* value = Find(object, name, where, presence);
-    if (!value) {
-        return presence == Presence::Optional;
+    const rapidjson::Value* value =
+        Typed(object, name, where, presence, &rapidjson::Value::IsBool, "true or false");
+    if (value) {
+        out = value->GetBool();
     }
-    if (!value->IsBool()) {
-        Fail(MemberPath(where, name), "must be true or false");
-        return false;
-    }
-    out = value->GetBool();
-    return true;
+    return !Failed();
 }
 
 const rapidjson::Value* AnimationJsonReader::Array(const rapidjson::Value& object, std::string_view name,
                                                    const std::string& where, Presence presence) {
-    const rapidjson::Value* value = Find(object, name, where, presence);
-    if (value && !value->IsArray()) {
-        Fail(MemberPath(where, name), "must be an array");
-        return nullptr;
-    }
-    return value;
+    return Typed(object, name, where, presence, &rapidjson::Value::IsArray, "an array");
 }
 
 const rapidjson::Value* AnimationJsonReader::Object(const rapidjson::Value& object, std::string_view name,
                                                     const std::string& where, Presence presence) {
-    const rapidjson::Value* value = Find(object, name, where, presence);
-    if (value && !value->IsObject()) {
-        Fail(MemberPath(where, name), "must be an object");
-        return nullptr;
+    return Typed(object, name, where, presence, &rapidjson::Value::IsObject, "an object");
+}
+
+bool AnimationJsonReader::ForEachElement(const rapidjson::Value& object, std::string_view name,
+                                         const std::string& where, Presence presence,
+                                         const ElementReader& read) {
+    const rapidjson::Value* list = Array(object, name, where, presence);
+    if (!list) {
+        return !Failed();
     }
-    return value;
+    const std::string listPath = MemberPath(where, name);
+    for (rapidjson::SizeType index = 0; index < list->Size(); ++index) {
+        if (!read((*list)[index], ElementPath(listPath, index))) {
+            return false;
+        }
+    }
+    return !Failed();
 }
 
 } // namespace furnish

@@ -1,7 +1,8 @@
 #pragma once
 
-// The shared half of the clip and controller readers: parsing with a message
-// that names the line and column, and typed member access that records the
+// The shared half of the clip and controller readers: parsing (comments and
+// trailing commas allowed, as in every content file) with a message that
+// names the line and column, and typed member access that records the
 // first fault as "<source>: <where>: <what>", where <where> is the member path
 // ("states[2].speed"). Readers keep going after a fault only as far as it is
 // safe and report the first one.
@@ -10,6 +11,7 @@
 
 #include <rapidjson/fwd.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -21,6 +23,9 @@ enum class Presence { Required, Optional };
 
 class AnimationJsonReader {
 public:
+    // Reads one element of a list, given its path; false after recording a fault.
+    using ElementReader = std::function<bool(const rapidjson::Value& element, const std::string& path)>;
+
     explicit AnimationJsonReader(std::string source);
 
     // The whole file as text, or a failure naming the path.
@@ -57,12 +62,19 @@ public:
     // The member if it is an object (null if absent and optional, or after a fault).
     const rapidjson::Value* Object(const rapidjson::Value& object, std::string_view name,
                                    const std::string& where, Presence presence);
+    // Reads each element of an array member with its path ("where.name[i]"); stops at the
+    // first element the reader rejects. False after any fault, true for an absent optional array.
+    bool ForEachElement(const rapidjson::Value& object, std::string_view name, const std::string& where,
+                        Presence presence, const ElementReader& read);
 
 private:
     // The member, or null after recording a fault for a missing required one.
     const rapidjson::Value* Find(const rapidjson::Value& object, std::string_view name,
                                  const std::string& where, Presence presence);
-
+    // The member if it passes the type test (null if absent, or after recording `expected`).
+    const rapidjson::Value* Typed(const rapidjson::Value& object, std::string_view name,
+                                  const std::string& where, Presence presence,
+                                  bool (rapidjson::Value::*test)() const, std::string_view expected);
     std::string _source;
     std::string _error;
 };

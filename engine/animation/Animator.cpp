@@ -97,54 +97,61 @@ bool Animator::HasParameter(int id) const {
     return _controller && _controller->FindParameter(id) >= 0;
 }
 
+Animator::ParameterValue* Animator::Slot(int id, std::string_view name, AnimatorParameterType expected,
+                                         const char* operation) {
+    const int index = FindParameter(id, name, expected, operation);
+    return index >= 0 ? &_values[static_cast<std::size_t>(index)] : nullptr;
+}
+
+const Animator::ParameterValue* Animator::Slot(int id, std::string_view name, AnimatorParameterType expected,
+                                               const char* operation) const {
+    const int index = FindParameter(id, name, expected, operation);
+    return index >= 0 ? &_values[static_cast<std::size_t>(index)] : nullptr;
+}
+
 void Animator::SetBool(int id, bool value, std::string_view name) {
-    const int index = FindParameter(id, name, AnimatorParameterType::Bool, "SetBool");
-    if (index >= 0) {
-        _values[static_cast<std::size_t>(index)].flag = value;
+    if (ParameterValue* slot = Slot(id, name, AnimatorParameterType::Bool, "SetBool")) {
+        slot->flag = value;
     }
 }
 
 bool Animator::GetBool(int id, std::string_view name) const {
-    const int index = FindParameter(id, name, AnimatorParameterType::Bool, "GetBool");
-    return index >= 0 && _values[static_cast<std::size_t>(index)].flag;
+    const ParameterValue* slot = Slot(id, name, AnimatorParameterType::Bool, "GetBool");
+    return slot && slot->flag;
 }
 
 void Animator::SetTrigger(int id, std::string_view name) {
-    const int index = FindParameter(id, name, AnimatorParameterType::Trigger, "SetTrigger");
-    if (index >= 0) {
-        _values[static_cast<std::size_t>(index)].flag = true;
+    if (ParameterValue* slot = Slot(id, name, AnimatorParameterType::Trigger, "SetTrigger")) {
+        slot->flag = true;
     }
 }
 
 void Animator::ResetTrigger(int id, std::string_view name) {
-    const int index = FindParameter(id, name, AnimatorParameterType::Trigger, "ResetTrigger");
-    if (index >= 0) {
-        _values[static_cast<std::size_t>(index)].flag = false;
+    if (ParameterValue* slot = Slot(id, name, AnimatorParameterType::Trigger, "ResetTrigger")) {
+        slot->flag = false;
     }
 }
 
 void Animator::SetFloat(int id, float value, std::string_view name) {
-    const int index = FindParameter(id, name, AnimatorParameterType::Float, "SetFloat");
-    if (index >= 0) {
-        _values[static_cast<std::size_t>(index)].number = value;
+    if (ParameterValue* slot = Slot(id, name, AnimatorParameterType::Float, "SetFloat")) {
+        slot->number = value;
     }
 }
 
 float Animator::GetFloat(int id, std::string_view name) const {
-    const int index = FindParameter(id, name, AnimatorParameterType::Float, "GetFloat");
-    return index >= 0 ? _values[static_cast<std::size_t>(index)].number : 0.0f;
+    const ParameterValue* slot = Slot(id, name, AnimatorParameterType::Float, "GetFloat");
+    return slot ? slot->number : 0.0f;
 }
 
 void Animator::SetInteger(int id, int value, std::string_view name) {
-    const int index = FindParameter(id, name, AnimatorParameterType::Int, "SetInteger");
-    if (index >= 0) {
-        _values[static_cast<std::size_t>(index)].integer = value;
+    if (ParameterValue* slot = Slot(id, name, AnimatorParameterType::Int, "SetInteger")) {
+        slot->integer = value;
     }
 }
 
 int Animator::GetInteger(int id, std::string_view name) const {
-    const int index = FindParameter(id, name, AnimatorParameterType::Int, "GetInteger");
-    return index >= 0 ? _values[static_cast<std::size_t>(index)].integer : 0;
+    const ParameterValue* slot = Slot(id, name, AnimatorParameterType::Int, "GetInteger");
+    return slot ? slot->integer : 0;
 }
 
 // ---- states ----

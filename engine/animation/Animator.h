@@ -111,6 +111,11 @@ private:
     // The index of a parameter of the expected type, or -1 after a warning.
     int FindParameter(int id, std::string_view name, AnimatorParameterType expected,
                       const char* operation) const;
+    // The value of a parameter of the expected type, or null after a warning.
+    ParameterValue* Slot(int id, std::string_view name, AnimatorParameterType expected,
+                         const char* operation);
+    const ParameterValue* Slot(int id, std::string_view name, AnimatorParameterType expected,
+                               const char* operation) const;
 
     void EvaluateFrame();
     void ResetParameters();

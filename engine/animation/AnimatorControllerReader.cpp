@@ -21,9 +21,6 @@ constexpr std::string_view ANY_STATE_NAME = "any";
 std::string MemberPath(const std::string& where, std::string_view name) {
     return AnimationJsonReader::MemberPath(where, name);
 }
-std::string ElementPath(const std::string& where, std::size_t index) {
-    return AnimationJsonReader::ElementPath(where, index);
-}
 bool IsNonNegative(double value) {
     return std::isfinite(value) && value >= 0.0;
 }
@@ -80,9 +77,21 @@ AnimatorControllerReader::Parse(std::string_view text, const std::string& source
         return clips ? clips(clipName) : nullptr;
     };
 
-    if (!ReadParameters(reader, document, *controller) ||
-        !ReadStates(reader, document, lookup, *controller) ||
-        !ReadTransitions(reader, document, *controller) || reader.Failed()) {
+    AnimatorController& built = *controller;
+    const bool read = reader.ForEachElement(document, "parameters", "", Presence::Optional,
+                                            [&](const rapidjson::Value& element, const std::string& path) {
+                                                return ReadParameter(reader, element, path, built);
+                                            }) &&
+                      reader.ForEachElement(document, "states", "", Presence::Required,
+                                            [&](const rapidjson::Value& element, const std::string& path) {
+                                                return ReadState(reader, element, path, lookup, built);
+                                            }) &&
+                      ReadDefaultState(reader, document, built) &&
+                      reader.ForEachElement(document, "transitions", "", Presence::Optional,
+                                            [&](const rapidjson::Value& element, const std::string& path) {
+                                                return ReadTransition(reader, element, path, built);
+                                            });
+    if (!read) {
         return Failure{reader.Error()};
     }
     return std::shared_ptr<const AnimatorController>(std::move(controller));
@@ -97,103 +106,91 @@ AnimatorControllerReader::LoadFile(const std::string& path, const AnimationClipL
     return Parse(text.Value(), path, AnimationJsonReader::NameFromPath(path), clips);
 }
 
-bool AnimatorControllerReader::ReadParameters(AnimationJsonReader& reader, const rapidjson::Value& root,
-                                              AnimatorController& controller) {
-    const rapidjson::Value* list = reader.Array(root, "parameters", "", Presence::Optional);
-    if (!list) {
-        return !reader.Failed();
+bool AnimatorControllerReader::ReadParameter(AnimationJsonReader& reader, const rapidjson::Value& value,
+                                             const std::string& where, AnimatorController& controller) {
+    std::string name;
+    std::string typeName;
+    if (!reader.ExpectObject(value, where, {"name", "type", "default"}) ||
+        !reader.String(value, "name", where, name, Presence::Required) ||
+        !reader.String(value, "type", where, typeName, Presence::Required)) {
+        return false;
     }
-    for (rapidjson::SizeType index = 0; index < list->Size(); ++index) {
-        const rapidjson::Value& value = (*list)[index];
-        const std::string where = ElementPath("parameters", index);
-        std::string name;
-        std::string typeName;
-        if (!reader.ExpectObject(value, where, {"name", "type", "default"}) ||
-            !reader.String(value, "name", where, name, Presence::Required) ||
-            !reader.String(value, "type", where, typeName, Presence::Required)) {
-            return false;
-        }
-        AnimatorParameterType type = AnimatorParameterType::Bool;
-        if (!ParseParameterType(typeName, type)) {
-            reader.Fail(MemberPath(where, "type"),
-                        fmt::format("'{}' is not one of bool, trigger, float, int", typeName));
-            return false;
-        }
-        if (name.empty() || controller.FindParameter(AnimationNameHash(name)) >= 0) {
-            reader.Fail(MemberPath(where, "name"),
-                        fmt::format("'{}' is empty or repeats an earlier parameter's name or id", name));
-            return false;
-        }
-        double defaultValue = 0.0;
-        const std::string defaultPath = MemberPath(where, "default");
-        const bool hasDefault = value.HasMember("default");
-        if (type == AnimatorParameterType::Trigger && hasDefault) {
-            reader.Fail(defaultPath, "a trigger starts unset and takes no default");
-            return false;
-        }
-        if (type == AnimatorParameterType::Bool) {
-            bool flag = false;
-            if (!reader.Bool(value, "default", where, flag, Presence::Optional)) {
-                return false;
-            }
-            defaultValue = flag ? 1.0 : 0.0;
-        } else if (hasDefault) {
-            if (!reader.Number(value, "default", where, defaultValue, Presence::Required)) {
-                return false;
-            }
-            if (!std::isfinite(defaultValue) ||
-                (type == AnimatorParameterType::Int && defaultValue != std::trunc(defaultValue))) {
-                reader.Fail(defaultPath, fmt::format("must be a finite {}", typeName));
-                return false;
-            }
-        }
-        controller.AddParameter(std::move(name), type, static_cast<float>(defaultValue));
+    AnimatorParameterType type = AnimatorParameterType::Bool;
+    if (!ParseParameterType(typeName, type)) {
+        reader.Fail(MemberPath(where, "type"),
+                    fmt::format("'{}' is not one of bool, trigger, float, int", typeName));
+        return false;
     }
+    if (name.empty() || controller.FindParameter(AnimationNameHash(name)) >= 0) {
+        reader.Fail(MemberPath(where, "name"),
+                    fmt::format("'{}' is empty or repeats an earlier parameter's name or id", name));
+        return false;
+    }
+    double defaultValue = 0.0;
+    const std::string defaultPath = MemberPath(where, "default");
+    const bool hasDefault = value.HasMember("default");
+    if (type == AnimatorParameterType::Trigger && hasDefault) {
+        reader.Fail(defaultPath, "a trigger starts unset and takes no default");
+        return false;
+    }
+    if (type == AnimatorParameterType::Bool) {
+        bool flag = false;
+        if (!reader.Bool(value, "default", where, flag, Presence::Optional)) {
+            return false;
+        }
+        defaultValue = flag ? 1.0 : 0.0;
+    } else if (hasDefault) {
+        if (!reader.Number(value, "default", where, defaultValue, Presence::Required)) {
+            return false;
+        }
+        if (!std::isfinite(defaultValue) ||
+            (type == AnimatorParameterType::Int && defaultValue != std::trunc(defaultValue))) {
+            reader.Fail(defaultPath, fmt::format("must be a finite {}", typeName));
+            return false;
+        }
+    }
+    controller.AddParameter(std::move(name), type, static_cast<float>(defaultValue));
     return true;
 }
 
-bool AnimatorControllerReader::ReadStates(AnimationJsonReader& reader, const rapidjson::Value& root,
-                                          const AnimationClipLookup& clips, AnimatorController& controller) {
-    const rapidjson::Value* list = reader.Array(root, "states", "", Presence::Required);
-    if (!list) {
+bool AnimatorControllerReader::ReadState(AnimationJsonReader& reader, const rapidjson::Value& value,
+                                         const std::string& where, const AnimationClipLookup& clips,
+                                         AnimatorController& controller) {
+    std::string name;
+    std::string clipName;
+    double speed = 1.0;
+    bool loop = false;
+    if (!reader.ExpectObject(value, where, {"name", "clip", "speed", "loop"}) ||
+        !reader.String(value, "name", where, name, Presence::Required) ||
+        !reader.String(value, "clip", where, clipName, Presence::Optional) ||
+        !reader.Number(value, "speed", where, speed, Presence::Optional) ||
+        !reader.Bool(value, "loop", where, loop, Presence::Optional)) {
         return false;
     }
-    for (rapidjson::SizeType index = 0; index < list->Size(); ++index) {
-        const rapidjson::Value& value = (*list)[index];
-        const std::string where = ElementPath("states", index);
-        std::string name;
-        std::string clipName;
-        double speed = 1.0;
-        bool loop = false;
-        if (!reader.ExpectObject(value, where, {"name", "clip", "speed", "loop"}) ||
-            !reader.String(value, "name", where, name, Presence::Required) ||
-            !reader.String(value, "clip", where, clipName, Presence::Optional) ||
-            !reader.Number(value, "speed", where, speed, Presence::Optional) ||
-            !reader.Bool(value, "loop", where, loop, Presence::Optional)) {
-            return false;
-        }
-        if (name.empty() || name == ANY_STATE_NAME || controller.FindState(name) >= 0) {
-            reader.Fail(
-                MemberPath(where, "name"),
-                fmt::format("'{}' is empty, reserved or repeats an earlier state's name or id", name));
-            return false;
-        }
-        if (!IsNonNegative(speed)) {
-            reader.Fail(MemberPath(where, "speed"), "must be a number, 0 or more");
-            return false;
-        }
-        std::shared_ptr<const AnimationClip> clip;
-        if (!clipName.empty()) {
-            clip = clips(clipName);
-            if (!clip) {
-                reader.Fail(
-                    MemberPath(where, "clip"),
-                    fmt::format("no clip named '{}' in this file or among the loaded clips", clipName));
-                return false;
-            }
-        }
-        controller.AddState(std::move(name), std::move(clip), static_cast<float>(speed), loop);
+    if (name.empty() || name == ANY_STATE_NAME || controller.FindState(name) >= 0) {
+        reader.Fail(MemberPath(where, "name"),
+                    fmt::format("'{}' is empty, reserved or repeats an earlier state's name or id", name));
+        return false;
     }
+    if (!IsNonNegative(speed)) {
+        reader.Fail(MemberPath(where, "speed"), "must be a number, 0 or more");
+        return false;
+    }
+    std::shared_ptr<const AnimationClip> clip;
+    if (!clipName.empty()) {
+        clip = clips(clipName);
+        if (!clip) {
+            reader.Fail(MemberPath(where, "clip"),
+                        fmt::format("no clip named '{}' in this file or among the loaded clips", clipName));
+            return false;
+        }
+    }
+    controller.AddState(std::move(name), std::move(clip), static_cast<float>(speed), loop);
+    return true;
+}
+
+bool AnimatorControllerReader::ReadDefaultState(AnimationJsonReader& reader, const rapidjson::Value& root,
+                                                AnimatorController& controller) {
     if (controller.States().empty()) {
         reader.Fail("states", "needs at least one state");
         return false;
@@ -213,83 +210,74 @@ bool AnimatorControllerReader::ReadStates(AnimationJsonReader& reader, const rap
     return true;
 }
 
-bool AnimatorControllerReader::ReadTransitions(AnimationJsonReader& reader, const rapidjson::Value& root,
-                                               AnimatorController& controller) {
-    const rapidjson::Value* list = reader.Array(root, "transitions", "", Presence::Optional);
-    if (!list) {
-        return !reader.Failed();
+bool AnimatorControllerReader::ReadTransition(AnimationJsonReader& reader, const rapidjson::Value& value,
+                                              const std::string& where, AnimatorController& controller) {
+    std::string from;
+    std::string to;
+    double exitTime = -1.0;
+    double duration = 0.0;
+    AnimatorTransition transition;
+    if (!reader.ExpectObject(value, where,
+                             {"from", "to", "conditions", "exitTime", "duration", "canTransitionToSelf"}) ||
+        !reader.String(value, "from", where, from, Presence::Required) ||
+        !reader.String(value, "to", where, to, Presence::Required) ||
+        !reader.Number(value, "exitTime", where, exitTime, Presence::Optional) ||
+        !reader.Number(value, "duration", where, duration, Presence::Optional) ||
+        !reader.Bool(value, "canTransitionToSelf", where, transition.canTransitionToSelf,
+                     Presence::Optional)) {
+        return false;
     }
-    for (rapidjson::SizeType index = 0; index < list->Size(); ++index) {
-        const rapidjson::Value& value = (*list)[index];
-        const std::string where = ElementPath("transitions", index);
-        std::string from;
-        std::string to;
-        double exitTime = -1.0;
-        double duration = 0.0;
-        AnimatorTransition transition;
-        if (!reader.ExpectObject(
-                value, where, {"from", "to", "conditions", "exitTime", "duration", "canTransitionToSelf"}) ||
-            !reader.String(value, "from", where, from, Presence::Required) ||
-            !reader.String(value, "to", where, to, Presence::Required) ||
-            !reader.Number(value, "exitTime", where, exitTime, Presence::Optional) ||
-            !reader.Number(value, "duration", where, duration, Presence::Optional) ||
-            !reader.Bool(value, "canTransitionToSelf", where, transition.canTransitionToSelf,
-                         Presence::Optional)) {
+    if (from == ANY_STATE_NAME) {
+        transition.from = AnimatorTransition::ANY_STATE;
+    } else {
+        transition.from = controller.FindState(from);
+        if (transition.from < 0) {
+            reader.Fail(MemberPath(where, "from"), fmt::format("no state named '{}'", from));
             return false;
         }
-        if (from == ANY_STATE_NAME) {
-            transition.from = AnimatorTransition::ANY_STATE;
-        } else {
-            transition.from = controller.FindState(from);
-            if (transition.from < 0) {
-                reader.Fail(MemberPath(where, "from"), fmt::format("no state named '{}'", from));
-                return false;
-            }
-            if (value.HasMember("canTransitionToSelf")) {
-                reader.Fail(MemberPath(where, "canTransitionToSelf"), "only transitions from 'any' take it");
-                return false;
-            }
-        }
-        const int target = controller.FindState(to);
-        if (target < 0) {
-            reader.Fail(MemberPath(where, "to"), fmt::format("no state named '{}'", to));
+        if (value.HasMember("canTransitionToSelf")) {
+            reader.Fail(MemberPath(where, "canTransitionToSelf"), "only transitions from 'any' take it");
             return false;
         }
-        transition.to = static_cast<std::size_t>(target);
-        if (value.HasMember("exitTime")) {
-            if (!IsNonNegative(exitTime)) {
-                reader.Fail(MemberPath(where, "exitTime"), "must be a normalised time, 0 or more");
-                return false;
-            }
-            transition.hasExitTime = true;
-            transition.exitTime = static_cast<float>(exitTime);
-        }
-        if (!IsNonNegative(duration)) {
-            reader.Fail(MemberPath(where, "duration"), "must be a number of seconds, 0 or more");
-            return false;
-        }
-        transition.duration = static_cast<float>(duration);
-        if (const rapidjson::Value* conditions =
-                reader.Array(value, "conditions", where, Presence::Optional)) {
-            for (rapidjson::SizeType item = 0; item < conditions->Size(); ++item) {
-                AnimatorCondition condition;
-                if (!ReadCondition(reader, (*conditions)[item],
-                                   ElementPath(MemberPath(where, "conditions"), item), controller,
-                                   condition)) {
-                    return false;
-                }
-                transition.conditions.push_back(condition);
-            }
-        } else if (reader.Failed()) {
-            return false;
-        }
-        // A transition that always holds would be taken on every evaluation.
-        if (transition.conditions.empty() && !transition.hasExitTime) {
-            reader.Fail(where, "needs a condition or an exit time");
-            return false;
-        }
-        controller.AddTransition(std::move(transition));
     }
+    const int target = controller.FindState(to);
+    if (target < 0) {
+        reader.Fail(MemberPath(where, "to"), fmt::format("no state named '{}'", to));
+        return false;
+    }
+    transition.to = static_cast<std::size_t>(target);
+    if (value.HasMember("exitTime")) {
+        if (!IsNonNegative(exitTime)) {
+            reader.Fail(MemberPath(where, "exitTime"), "must be a normalised time, 0 or more");
+            return false;
+        }
+        transition.hasExitTime = true;
+        transition.exitTime = static_cast<float>(exitTime);
+    }
+    if (!IsNonNegative(duration)) {
+        reader.Fail(MemberPath(where, "duration"), "must be a number of seconds, 0 or more");
+        return false;
+    }
+    transition.duration = static_cast<float>(duration);
+    const bool conditionsRead =
+        reader.ForEachElement(value, "conditions", where, Presence::Optional,
+                              [&](const rapidjson::Value& element, const std::string& path) {
+                                  AnimatorCondition condition;
+                                  if (!ReadCondition(reader, element, path, controller, condition)) {
+                                      return false;
+                                  }
+                                  transition.conditions.push_back(condition);
+                                  return true;
+                              });
+    if (!conditionsRead) {
+        return false;
+    }
+    // A transition that always holds would be taken on every evaluation.
+    if (transition.conditions.empty() && !transition.hasExitTime) {
+        reader.Fail(where, "needs a condition or an exit time");
+        return false;
+    }
+    controller.AddTransition(std::move(transition));
     return true;
 }
 

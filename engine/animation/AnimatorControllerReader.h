@@ -34,12 +34,15 @@ public:
                                                                       const AnimationClipLookup& clips = {});
 
 private:
-    static bool ReadParameters(AnimationJsonReader& reader, const rapidjson::Value& root,
-                               AnimatorController& controller);
-    static bool ReadStates(AnimationJsonReader& reader, const rapidjson::Value& root,
-                           const AnimationClipLookup& clips, AnimatorController& controller);
-    static bool ReadTransitions(AnimationJsonReader& reader, const rapidjson::Value& root,
-                                AnimatorController& controller);
+    static bool ReadParameter(AnimationJsonReader& reader, const rapidjson::Value& value,
+                              const std::string& where, AnimatorController& controller);
+    static bool ReadState(AnimationJsonReader& reader, const rapidjson::Value& value,
+                          const std::string& where, const AnimationClipLookup& clips,
+                          AnimatorController& controller);
+    static bool ReadDefaultState(AnimationJsonReader& reader, const rapidjson::Value& root,
+                                 AnimatorController& controller);
+    static bool ReadTransition(AnimationJsonReader& reader, const rapidjson::Value& value,
+                               const std::string& where, AnimatorController& controller);
     static bool ReadCondition(AnimationJsonReader& reader, const rapidjson::Value& value,
                               const std::string& where, const AnimatorController& controller,
                               AnimatorCondition& condition);

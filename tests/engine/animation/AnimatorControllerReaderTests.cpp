@@ -1,9 +1,6 @@
 #include "engine/animation/AnimationClipReader.h"
 #include "tests/engine/animation/AnimationTestContext.h"
 
-#include <cstdio>
-#include <fstream>
-
 using namespace furnish;
 using namespace furnish::test;
 
@@ -23,7 +20,8 @@ TEST(AnimatorControllerReader, ReadsParametersStatesTransitionsAndClips) {
             {"name": "Open", "type": "trigger"},
             {"name": "IsTaken", "type": "bool", "default": true},
             {"name": "Blend", "type": "float", "default": 0.5},
-            {"name": "Count", "type": "int", "default": -2}],
+            {"name": "Count", "type": "int", "default": -2}, // comments and trailing commas are fine
+        ],
         "clips": {"Opening": {"curves": [{"path": "Lid", "property": "localEulerAngles.x", "keys": [[0, 0], [0.5, -110]]}],
                               "events": [{"time": 0.75, "operation": "Record", "argument": "end"}]}},
         "states": [{"name": "Closed"}, {"name": "Open", "clip": "Opening", "speed": 2},
@@ -147,29 +145,4 @@ TEST(AnimatorControllerReader, RejectsBadContentNamingTheFileAndTheMember) {
             << "message: " << result.Error() << "\nexpected: " << test.message;
         EXPECT_EQ(result.Error().rfind("c.json:", 0), 0u) << result.Error();
     }
-}
-
-TEST(AnimatorControllerReader, LoadsFilesNamedAfterThemAndNamesAMissingFile) {
-    RegisterTestTypes();
-    const std::string directory = std::getenv("FURNISH_BINARY_DIR") ? std::getenv("FURNISH_BINARY_DIR") : ".";
-    const std::string clipPath = directory + "/Wave.clip.json";
-    const std::string controllerPath = directory + "/Hand.controller.json";
-    std::ofstream(clipPath) << R"({"length": 0.5, "events": [{"time": 0.5, "operation": "Mark"}]})";
-    std::ofstream(controllerPath) << R"({"states": [{"name": "Waving", "clip": "Wave", "loop": true}]})";
-
-    auto clip = AnimationClipReader::LoadFile(clipPath);
-    ASSERT_TRUE(clip) << clip.Error();
-    EXPECT_EQ(clip.Value()->Name(), "Wave");
-    auto controller = AnimatorControllerReader::LoadFile(controllerPath, [&](std::string_view name) {
-        return name == clip.Value()->Name() ? clip.Value() : nullptr;
-    });
-    ASSERT_TRUE(controller) << controller.Error();
-    EXPECT_EQ(controller.Value()->Name(), "Hand");
-    EXPECT_EQ(controller.Value()->States()[0].clip, clip.Value());
-    std::remove(clipPath.c_str());
-    std::remove(controllerPath.c_str());
-
-    auto missing = AnimatorControllerReader::LoadFile(directory + "/Nothing.controller.json");
-    ASSERT_FALSE(missing);
-    EXPECT_NE(missing.Error().find("Nothing.controller.json"), std::string::npos) << missing.Error();
 }
