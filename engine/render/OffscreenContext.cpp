@@ -128,9 +128,10 @@ OffscreenContext::~OffscreenContext() {
         eglMakeCurrent(AsDisplay(_display), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(AsDisplay(_display), AsContext(_context));
     }
-    if (_display != nullptr) {
-        eglTerminate(AsDisplay(_display));
-    }
+    // The display is shared by every context of the process (EGL hands out one
+    // per platform), so it is not terminated here: that would pull it from
+    // under other live contexts. The thread's EGL state is released instead.
+    eglReleaseThread();
 }
 
 void OffscreenContext::MakeCurrent() const {

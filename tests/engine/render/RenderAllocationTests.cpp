@@ -16,14 +16,26 @@ std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 } // namespace
 
+// AddressSanitizer replaces operator new itself, and Mesa's LLVM then frees
+// its memory through ours; the count is taken in the other builds.
+#ifndef __SANITIZE_ADDRESS__
+#define FURNISH_COUNT_ALLOCATIONS 1
+
 void* operator new(std::size_t size) {
     if (counting.load(std::memory_order_relaxed)) {
         allocations.fetch_add(1, std::memory_order_relaxed);
     }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory == nullptr) {
+        std::abort();
     }
-    throw std::bad_alloc();
+    return memory;
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (counting.load(std::memory_order_relaxed)) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    return std::malloc(size == 0 ? 1 : size);
 }
 void operator delete(void* memory) noexcept {
     std::free(memory);
@@ -31,11 +43,18 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+#endif
 
 namespace furnish {
 namespace {
 
 TEST(RenderAllocation, WarmedUpFrameDoesNotAllocate) {
+#ifndef FURNISH_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+#endif
     RenderTestContext context(180, 320);
     ASSERT_TRUE(context.IsReady()) << context.Error();
     RenderList list = context.RoomScene();
