@@ -15,7 +15,7 @@ const std::array<ShaderDefinition, 6> SHADERS{{
     {"StandartGlowAlpha", ShaderKind::LitTranslucent, ShaderSources::LIT_VERTEX,
      ShaderSources::LIT_TRANSLUCENT_FRAGMENT},
     {"Sprite", ShaderKind::Sprite, ShaderSources::SPRITE_VERTEX, ShaderSources::SPRITE_FRAGMENT},
-    {"UserInterface", ShaderKind::UserInterface, ShaderSources::UI_VERTEX, ShaderSources::UI_FRAGMENT},
+    {"UI", ShaderKind::UserInterface, ShaderSources::UI_VERTEX, ShaderSources::UI_FRAGMENT},
     {"Text", ShaderKind::Text, ShaderSources::TEXT_VERTEX, ShaderSources::TEXT_FRAGMENT},
     {"ShadowDepth", ShaderKind::ShadowDepth, ShaderSources::SHADOW_VERTEX, ShaderSources::SHADOW_FRAGMENT},
 }};

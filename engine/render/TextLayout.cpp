@@ -51,8 +51,10 @@ const BakedGlyph* TextLayout::GlyphFor(std::uint32_t codepoint) const {
     return glyph != nullptr ? glyph : _font.FindGlyph('?');
 }
 
-float TextLayout::LineWidth(std::string_view utf8, std::size_t& position, float scale) const {
-    float width = 0.0f;
+float TextLayout::WalkLine(std::string_view utf8, std::size_t& position, float scale, float pen,
+                           std::vector<GlyphQuad>* out, float baseline) const {
+    const float inverseWidth = 1.0f / static_cast<float>(_font.atlasWidth);
+    const float inverseHeight = 1.0f / static_cast<float>(_font.atlasHeight);
     std::uint32_t previous = 0;
     while (position < utf8.size()) {
         const std::uint32_t codepoint = DecodeUtf8(utf8, position);
@@ -64,12 +66,25 @@ float TextLayout::LineWidth(std::string_view utf8, std::size_t& position, float 
             continue;
         }
         if (previous != 0) {
-            width += _font.Kerning(previous, glyph->codepoint) * scale;
+            pen += _font.Kerning(previous, glyph->codepoint) * scale;
         }
-        width += glyph->advance * scale;
+        if (out != nullptr && glyph->width > 0 && glyph->height > 0) {
+            GlyphQuad quad;
+            quad.minimum = {pen + glyph->offsetX * scale,
+                            baseline + (glyph->offsetY - static_cast<float>(glyph->height)) * scale};
+            quad.maximum = quad.minimum + Vec2(glyph->width, glyph->height) * scale;
+            quad.uvMinimum = {glyph->atlasX * inverseWidth, (glyph->atlasY + glyph->height) * inverseHeight};
+            quad.uvMaximum = {(glyph->atlasX + glyph->width) * inverseWidth, glyph->atlasY * inverseHeight};
+            out->push_back(quad);
+        }
+        pen += glyph->advance * scale;
         previous = glyph->codepoint;
     }
-    return width;
+    return pen;
+}
+
+float TextLayout::LineWidth(std::string_view utf8, std::size_t& position, float scale) const {
+    return WalkLine(utf8, position, scale, 0.0f, nullptr, 0.0f);
 }
 
 float TextLayout::MeasureWidth(std::string_view utf8, float fontSize) const {
@@ -119,8 +134,6 @@ void TextLayout::Layout(std::string_view utf8, float fontSize, Vec2 boxPosition,
         baseline = boxPosition.y - _font.descent * scale + stackHeight;
         break;
     }
-    const float inverseWidth = 1.0f / static_cast<float>(_font.atlasWidth);
-    const float inverseHeight = 1.0f / static_cast<float>(_font.atlasHeight);
     std::size_t position = 0;
     while (position <= utf8.size()) {
         std::size_t lineEnd = position;
@@ -133,35 +146,7 @@ void TextLayout::Layout(std::string_view utf8, float fontSize, Vec2 boxPosition,
         }
         // Whole pixels for the line's start and baseline keep small text crisp.
         pen = std::round(pen);
-        const float roundedBaseline = std::round(baseline);
-        std::uint32_t previous = 0;
-        while (position < utf8.size()) {
-            const std::uint32_t codepoint = DecodeUtf8(utf8, position);
-            if (codepoint == '\n') {
-                break;
-            }
-            const BakedGlyph* glyph = GlyphFor(codepoint);
-            if (glyph == nullptr) {
-                continue;
-            }
-            if (previous != 0) {
-                pen += _font.Kerning(previous, glyph->codepoint) * scale;
-            }
-            if (glyph->width > 0 && glyph->height > 0) {
-                GlyphQuad quad;
-                quad.minimum = {pen + glyph->offsetX * scale,
-                                roundedBaseline +
-                                    (glyph->offsetY - static_cast<float>(glyph->height)) * scale};
-                quad.maximum = quad.minimum + Vec2(glyph->width, glyph->height) * scale;
-                quad.uvMinimum = {glyph->atlasX * inverseWidth,
-                                  (glyph->atlasY + glyph->height) * inverseHeight};
-                quad.uvMaximum = {(glyph->atlasX + glyph->width) * inverseWidth,
-                                  glyph->atlasY * inverseHeight};
-                out.push_back(quad);
-            }
-            pen += glyph->advance * scale;
-            previous = glyph->codepoint;
-        }
+        WalkLine(utf8, position, scale, pen, &out, std::round(baseline));
         baseline -= lineAdvance;
         if (position >= utf8.size()) {
             break;

@@ -43,6 +43,10 @@ public:
 private:
     // The glyph drawn for a codepoint: its own, or '?' when the font lacks it.
     const BakedGlyph* GlyphFor(std::uint32_t codepoint) const;
+    // Walks the line that starts at position (moved to the start of the next line) from the
+    // pen position and returns where the pen ends; appends the glyph quads when out is given.
+    float WalkLine(std::string_view utf8, std::size_t& position, float scale, float pen,
+                   std::vector<GlyphQuad>* out, float baseline) const;
     // Width of the line that starts at position, which is moved to the start of the next line.
     float LineWidth(std::string_view utf8, std::size_t& position, float scale) const;
 
