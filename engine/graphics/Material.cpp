@@ -17,6 +17,7 @@ MaterialPtr Material::Create(std::string name, const Shader* shader) {
 MaterialPtr Material::Clone() const {
     auto copy = std::make_shared<Material>(*this);
     copy->_name = _name + " (Instance)";
+    copy->_ownerRenderer = {};
     return copy;
 }
 

@@ -7,6 +7,7 @@
 // that uses it; Clone makes a copy that one renderer can change alone.
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 #include <memory>
 #include <span>
@@ -34,7 +35,7 @@ public:
     explicit Material(std::string name, const Shader* shader = nullptr);
     // Makes a shared material.
     static MaterialPtr Create(std::string name, const Shader* shader = nullptr);
-    // A copy with its own identity, named "<name> (Instance)".
+    // A copy with its own identity, named "<name> (Instance)", that belongs to no renderer.
     MaterialPtr Clone() const;
 
     // The asset name.
@@ -64,10 +65,13 @@ public:
     std::span<const FloatProperty> Floats() const { return _floats; }
 
 private:
+    friend class RendererComponent;
+
     std::string _name;
     const Shader* _shader = nullptr;
     Color _color;
     std::vector<FloatProperty> _floats;
+    ObjectId _ownerRenderer; // the renderer that made this copy for itself; none for assets
 };
 
 } // namespace furnish

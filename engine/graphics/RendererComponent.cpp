@@ -43,22 +43,18 @@ MaterialPtr RendererComponent::SharedMaterial() const {
 void RendererComponent::SetSharedMaterial(MaterialPtr material) {
     if (_materials.empty()) {
         _materials.push_back(std::move(material));
-        _isOwnCopy.push_back(false);
         return;
     }
     _materials.front() = std::move(material);
-    _isOwnCopy.front() = false;
 }
 
 void RendererComponent::SetSharedMaterials(std::vector<MaterialPtr> materials) {
     _materials = std::move(materials);
-    _isOwnCopy.assign(_materials.size(), false);
 }
 
 MaterialPtr RendererComponent::Material() {
     if (_materials.empty()) {
-        _materials.push_back(furnish::Material::Create("Default"));
-        _isOwnCopy.push_back(false);
+        _materials.emplace_back();
     }
     MakeSlotOwn(0);
     return _materials.front();
@@ -72,12 +68,12 @@ const std::vector<MaterialPtr>& RendererComponent::Materials() {
 }
 
 void RendererComponent::MakeSlotOwn(std::size_t slot) {
-    if (_isOwnCopy[slot]) {
+    MaterialPtr& material = _materials[slot];
+    if (material && material->_ownerRenderer == Id()) {
         return;
     }
-    MaterialPtr& material = _materials[slot];
     material = material ? material->Clone() : furnish::Material::Create("Default (Instance)");
-    _isOwnCopy[slot] = true;
+    material->_ownerRenderer = Id();
 }
 
 void RendererComponent::OnBecameActive() {

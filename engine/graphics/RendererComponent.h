@@ -42,11 +42,12 @@ public:
     std::size_t MaterialCount() const { return _materials.size(); }
     // The material of the first slot as it is (shared), or null when there is none.
     MaterialPtr SharedMaterial() const;
-    // Puts the material into the first slot, creating the slot if needed; the slot is shared again.
+    // Puts the material into the first slot, creating the slot if needed; the slot is shared again
+    // unless the material is a copy this renderer made for itself.
     void SetSharedMaterial(MaterialPtr material);
     // Every slot as it is.
     const std::vector<MaterialPtr>& SharedMaterials() const { return _materials; }
-    // Replaces every slot; all of them are shared again.
+    // Replaces every slot, with the same rule for the renderer's own copies.
     void SetSharedMaterials(std::vector<MaterialPtr> materials);
     // The first slot's material, first replaced by a copy of the renderer's own; a renderer
     // without slots gets a fresh "StandartGlow" material of its own.
@@ -66,8 +67,9 @@ private:
     void OnBecameInactive() final;
     void MakeSlotOwn(std::size_t slot);
 
+    // A slot holds the renderer's own copy when the material records this renderer as its
+    // owner, so slots can be written wholesale (by the content loader too) without bookkeeping.
     std::vector<MaterialPtr> _materials;
-    std::vector<bool> _isOwnCopy; // per slot: the renderer made the copy itself
     mutable AxisBox _worldBounds;
     mutable std::uint64_t _boundsVersion = 0; // transform version the cache was made at; 0 is stale
     std::int32_t _registrySlot = -1;          // index in the registry's list of its kind

@@ -80,6 +80,12 @@ TEST_F(MaterialTest, SettingASharedMaterialAgainEndsTheOwnCopy) {
     const MaterialPtr second = sofa->Material();
     EXPECT_NE(second, wood);
     EXPECT_NE(second, first);
+
+    // Handing the copy to another renderer shares it there; that renderer copies it for itself.
+    MeshRenderer* table = AddRenderer("Table", second);
+    const MaterialPtr tableOwn = table->Material();
+    EXPECT_NE(tableOwn, second);
+    EXPECT_EQ(sofa->Material(), second);
 }
 
 TEST_F(MaterialTest, MaterialsCopiesEverySlotOnceAndSharedMaterialsDoNot) {
