@@ -71,6 +71,7 @@ void FillRoom(RenderList& list, const MeshLibrary& meshes, int boxes) {
 void FrameOfRoom(benchmark::State& state) {
     const int samples = static_cast<int>(state.range(0));
     const int shadowMapSize = static_cast<int>(state.range(1));
+    const int boxes = static_cast<int>(state.range(2));
     auto context = OffscreenContext::Create(WIDTH, HEIGHT, samples);
     if (!context.IsOk()) {
         state.SkipWithError(context.Message().c_str());
@@ -89,7 +90,7 @@ void FrameOfRoom(benchmark::State& state) {
     GlobalShaderValues globals;
     globals.SetGlobalFloat("_ObjectAlpha", 0.5f);
     RenderList list;
-    FillRoom(list, meshes, 300);
+    FillRoom(list, meshes, boxes);
     list.light.castsShadows = shadowMapSize > 0;
     const RenderTarget target = context.Value()->Target();
     // Warm up: the first frames compile shader variants.
@@ -112,13 +113,14 @@ void FrameOfRoom(benchmark::State& state) {
     }
 }
 
-// Arguments: multisample count, shadow map size (0 draws no shadows).
+// Arguments: multisample count, shadow map size (0 draws no shadows), boxes in the room.
 BENCHMARK(FrameOfRoom)
-    ->ArgNames({"samples", "shadowMap"})
-    ->Args({0, 1024})
-    ->Args({4, 1024})
-    ->Args({0, 2048})
-    ->Args({0, 0})
+    ->ArgNames({"samples", "shadowMap", "boxes"})
+    ->Args({0, 1024, 300})
+    ->Args({4, 1024, 300})
+    ->Args({0, 2048, 300})
+    ->Args({0, 0, 300})
+    ->Args({0, 1024, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

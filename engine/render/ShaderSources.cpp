@@ -48,7 +48,9 @@ uniform float _ObjectAlpha;
 
 out vec4 fragColor;
 
-vec3 ToDisplay(vec3 color) { return pow(color, vec3(1.0 / 2.2)); }
+// Gamma 2 stands in for sRGB: close to the eye, and a square root is far
+// cheaper than pow on software GL.
+vec3 ToDisplay(vec3 color) { return sqrt(color); }
 
 // Share of the light that reaches the point: four hardware-filtered
 // comparisons on a rotated square, which blurs the edge over a few texels at
@@ -79,7 +81,8 @@ void main() {
     vec3 color = albedo * (ambient + uLightColor * diffuse * visibility);
 
     // A soft rim of warm ambient light along the silhouette, the glow of the look.
-    float rim = pow(1.0 - clamp(dot(normal, toCamera), 0.0, 1.0), 3.0);
+    float edge = 1.0 - clamp(dot(normal, toCamera), 0.0, 1.0);
+    float rim = edge * edge * edge;
     float rimStrength = 0.22;
     float alpha = 1.0;
 #ifdef TRANSLUCENT
@@ -124,7 +127,7 @@ void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vec3 normal = normalize(aNormalMatrix * aNormal);
     // The colour is the same for the whole draw, so it turns linear here, not per pixel.
-    vBaseColor = vec4(pow(aBaseColor.rgb, vec3(2.2)), aBaseColor.a);
+    vBaseColor = vec4(aBaseColor.rgb * aBaseColor.rgb, aBaseColor.a);
     vWorldPosition = world.xyz;
     vNormal = normal;
     // Look the shadow up a little off the surface, further where the light grazes

@@ -6,6 +6,7 @@
 #include "RenderTestContext.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GlHeaders.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -37,6 +38,12 @@ glm::ivec2 ImagePoint(const RenderList& list, Vec3 world, const Image& image) {
 
 class RenderGolden : public ::testing::Test {
 protected:
+    // Every scene must render without a GL error.
+    void TearDown() override {
+        if (_context != nullptr && _context->IsReady()) {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
     void Open(int width, int height) {
         _context = std::make_unique<RenderTestContext>(width, height);
         ASSERT_TRUE(_context->IsReady()) << _context->Error();
@@ -207,6 +214,12 @@ TEST_F(RenderGolden, UiButtonWithTextAndPicture) {
     const Vec3 coin = PixelAt(image, 224, image.height - 1 - 196);
     EXPECT_GT(coin.r, 0.8f);
     EXPECT_LT(coin.b, 0.5f);
+}
+
+TEST(OffscreenContext, RejectsAnEmptySize) {
+    const auto context = OffscreenContext::Create(0, 720);
+    ASSERT_FALSE(context.IsOk());
+    EXPECT_NE(context.Message().find("0x720"), std::string::npos);
 }
 
 TEST_F(RenderGolden, DrawsWithAMissingMeshSkipItAndWarnOnce) {

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/BuiltinPictures.h"
+#include "engine/render/Image.h"
 #include "engine/render/PictureAtlas.h"
 #include "engine/render/RenderList.h"
 
@@ -77,6 +78,27 @@ TEST(BuiltinPictures, AddsIconsWithTransparentCornersAndSolidMiddles) {
     }
     EXPECT_TRUE(atlas.Find("Check").IsValid());
     EXPECT_TRUE(atlas.Find("Cross").IsValid());
+}
+
+TEST(Image, PngRoundTripKeepsPixelsAndFailuresNameThePath) {
+    Image image = Image::Filled(3, 2, 0x11223344);
+    image.pixels[0] = 200; // top-left red
+    image.FlipRows();
+    EXPECT_EQ(image.At(0, 1)[0], 200) << "the top row moved to the bottom";
+    image.FlipRows();
+    const std::string path = ::testing::TempDir() + "furnish_image_test.png";
+    ASSERT_TRUE(image.WritePng(path).IsOk());
+    const RenderResult<Image> read = Image::ReadPng(path);
+    ASSERT_TRUE(read.IsOk()) << read.Message();
+    EXPECT_EQ(read.Value().pixels, image.pixels);
+
+    const RenderResult<Image> missing = Image::ReadPng("/nonexistent/golden.png");
+    EXPECT_FALSE(missing.IsOk());
+    EXPECT_NE(missing.Message().find("/nonexistent/golden.png"), std::string::npos);
+    const RenderStatus unwritable = image.WritePng("/nonexistent/shot.png");
+    EXPECT_FALSE(unwritable.IsOk());
+    EXPECT_NE(unwritable.Message().find("/nonexistent/shot.png"), std::string::npos);
+    EXPECT_FALSE(Image{}.WritePng(path).IsOk());
 }
 
 } // namespace
