@@ -6,6 +6,7 @@
 #include "RenderTestContext.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/BakedFont.h"
 #include "engine/render/GlHeaders.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -173,6 +174,8 @@ TEST_F(RenderGolden, ValidAndInvalidFootprintsDifferByPattern) {
 }
 
 TEST_F(RenderGolden, UiButtonWithTextAndPicture) {
+    ASSERT_EQ(DefaultFont().name, "Quicksand-Bold")
+        << "the golden was drawn with Quicksand Bold; install fonts-quicksand (scripts/install-deps.sh)";
     Open(360, 240);
     RenderList list;
     list.clearColor = Color{0.93f, 0.86f, 0.78f, 1.0f};
