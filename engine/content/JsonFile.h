@@ -1,0 +1,27 @@
+#pragma once
+
+// Reading and parsing content files (internal to the loader). Content JSON may
+// carry // and /* */ comments and trailing commas, which authors find handy.
+
+#include "engine/core/Result.h"
+
+#include <rapidjson/document.h>
+
+#include <string>
+#include <string_view>
+
+namespace furnish {
+
+// The whole text of a file; fails when it cannot be opened or read.
+Result<std::string> ReadTextFile(const std::string& path);
+
+// Parses the text into the document; a failure names the file, the line and the column.
+Result<void> ParseJson(const std::string& text, const std::string& file, rapidjson::Document& document);
+
+// Names the kind of a JSON value for messages ("a number", "a list", "null").
+std::string DescribeJson(const rapidjson::Value& value);
+
+// Fails when an object has the same key twice (the later one would silently win).
+Result<void> CheckDuplicateKeys(const rapidjson::Value& object, std::string_view site);
+
+} // namespace furnish
