@@ -13,7 +13,8 @@ FurnishRoom::FurnishRoom(const std::vector<RoomBox>& boxes) {
 }
 
 std::optional<BenchHit> FurnishRoom::Raycast(const BenchRay& ray) const {
-    const std::optional<RayHit> hit = _world.Raycast(ray.origin, ray.direction, ray.maxDistance, ray.mask);
+    const std::optional<ColliderHit> hit =
+        _world.Raycast(ray.origin, ray.direction, ray.maxDistance, ray.mask);
     if (!hit) {
         return std::nullopt;
     }

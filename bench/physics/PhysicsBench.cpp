@@ -9,6 +9,7 @@
 #include "BenchRoom.h"
 #include "BulletRoom.h"
 #include "FurnishRoom.h"
+#include "SceneRoom.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -116,6 +117,7 @@ void BM_Ray(benchmark::State& state) {
 
 BENCHMARK_TEMPLATE(BM_DragUpdate, FurnishRoom)->Arg(1)->Arg(9)->Arg(40);
 BENCHMARK_TEMPLATE(BM_DragUpdate, BulletRoom)->Arg(1)->Arg(9)->Arg(40);
+BENCHMARK_TEMPLATE(BM_DragUpdate, SceneRoom)->Arg(1)->Arg(9)->Arg(40);
 BENCHMARK_TEMPLATE(BM_Ray, FurnishRoom)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK_TEMPLATE(BM_Ray, BulletRoom)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2);
 

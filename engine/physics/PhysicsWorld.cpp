@@ -272,8 +272,9 @@ bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
     return LayerMask{_layerCollisions[static_cast<std::size_t>(layerA)]}.Contains(layerB);
 }
 
-std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
-                                            TriggerInteraction triggers) const {
+std::optional<ColliderHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 LayerMask mask, TriggerInteraction triggers,
+                                                 RayFilter filter) const {
     const float lengthSquared = glm::dot(direction, direction);
     if (!(lengthSquared > 0.0f) || !std::isfinite(lengthSquared) || !IsFinite(origin) ||
         !(maxDistance >= 0.0f)) {
@@ -289,63 +290,58 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float m
     constexpr float UNIT_TOLERANCE = 1e-6f;
     const Vec3 unit =
         std::abs(lengthSquared - 1.0f) <= UNIT_TOLERANCE ? direction : direction / std::sqrt(lengthSquared);
-    const SweepRay ray = SweepRay::Make(origin, unit, maxDistance);
-    Nearest nearest;
+    RayQuery query{SweepRay::Make(origin, unit, maxDistance), unit, filter, {}};
     for (std::uint32_t layers = mask.value; layers != 0; layers &= layers - 1) {
         const int layer = std::countr_zero(layers);
-        SweepBucket(_buckets[BucketOf(layer, ColliderKind::Solid)], ray, unit, nearest);
+        SweepBucket(_buckets[BucketOf(layer, ColliderKind::Solid)], query);
         if (triggers == TriggerInteraction::Collide) {
-            SweepBucket(_buckets[BucketOf(layer, ColliderKind::Trigger)], ray, unit, nearest);
+            SweepBucket(_buckets[BucketOf(layer, ColliderKind::Trigger)], query);
         }
     }
+    const Nearest& nearest = query.nearest;
     if (nearest.index == NO_NEAREST) {
         return std::nullopt;
     }
     const Slot& slot = _slots[nearest.index];
-    const Vec3 normal = slot.axisAligned ? EntryNormal(slot.bounds, ray) : nearest.normal;
-    return RayHit{IdOf(nearest.index), slot.userHandle, origin + unit * nearest.distance, nearest.distance,
-                  normal};
+    const Vec3 normal = slot.axisAligned ? EntryNormal(slot.bounds, query.ray) : nearest.normal;
+    return ColliderHit{IdOf(nearest.index), slot.userHandle, origin + unit * nearest.distance,
+                       nearest.distance, normal};
 }
 
-void PhysicsWorld::SweepBucket(const ColliderBucket& bucket, const SweepRay& ray, Vec3 direction,
-                               Nearest& nearest) const {
+void PhysicsWorld::SweepBucket(const ColliderBucket& bucket, RayQuery& query) const {
     const std::size_t groupCount = bucket.GroupCount();
     if (groupCount == 1) {
         // The group's bounds would tell nothing its one sweep of boxes does not.
-        SweepGroup(bucket, 0, ray, direction, nearest);
+        SweepGroup(bucket, 0, query);
         return;
     }
     float groupEntries[ColliderBucket::GROUP_BATCH];
     for (std::size_t batch = 0; batch < groupCount; batch += ColliderBucket::GROUP_BATCH) {
-        for (std::uint64_t crossed = bucket.CrossedGroups(ray, batch, groupEntries); crossed != 0;
+        for (std::uint64_t crossed = bucket.CrossedGroups(query.ray, batch, groupEntries); crossed != 0;
              crossed &= crossed - 1) {
             // Boxes lie inside their bounds and bounds inside their group's,
             // so the ray enters a box no earlier than its bounds or its group:
             // whatever is entered beyond the best hit so far cannot beat it.
             const auto g = static_cast<std::size_t>(std::countr_zero(crossed));
-            if (groupEntries[g] <= Limit(nearest, ray)) {
-                SweepGroup(bucket, batch + g, ray, direction, nearest);
+            if (groupEntries[g] <= query.Limit()) {
+                SweepGroup(bucket, batch + g, query);
             }
         }
     }
 }
 
-void PhysicsWorld::SweepGroup(const ColliderBucket& bucket, std::size_t group, const SweepRay& ray,
-                              Vec3 direction, Nearest& nearest) const {
+void PhysicsWorld::SweepGroup(const ColliderBucket& bucket, std::size_t group, RayQuery& query) const {
     float entries[ColliderBucket::GROUP_SIZE];
-    for (std::uint32_t crossed = bucket.CrossedBoxes(ray, group, entries); crossed != 0;
+    for (std::uint32_t crossed = bucket.CrossedBoxes(query.ray, group, entries); crossed != 0;
          crossed &= crossed - 1) {
         const auto k = static_cast<std::size_t>(std::countr_zero(crossed));
-        const float limit = Limit(nearest, ray);
-        if (entries[k] <= limit) {
-            VisitCandidate(bucket.SlotAt(group * ColliderBucket::GROUP_SIZE + k), entries[k], limit, ray,
-                           direction, nearest);
+        if (entries[k] <= query.Limit()) {
+            VisitCandidate(bucket.SlotAt(group * ColliderBucket::GROUP_SIZE + k), entries[k], query);
         }
     }
 }
 
-void PhysicsWorld::VisitCandidate(std::uint32_t index, float boundsEntry, float limit, const SweepRay& ray,
-                                  Vec3 direction, Nearest& nearest) const {
+void PhysicsWorld::VisitCandidate(std::uint32_t index, float boundsEntry, RayQuery& query) const {
     const Slot& slot = _slots[index];
     float distance = boundsEntry;
     Vec3 normal(0.0f);
@@ -356,15 +352,20 @@ void PhysicsWorld::VisitCandidate(std::uint32_t index, float boundsEntry, float 
             return;
         }
     } else {
-        const std::optional<BoxRayEntry> entry = slot.box.IntersectRay(ray.origin, direction, limit);
+        const std::optional<BoxRayEntry> entry =
+            slot.box.IntersectRay(query.ray.origin, query.direction, query.Limit());
         if (!entry) {
             return;
         }
         distance = entry->distance;
         normal = entry->normal;
     }
+    Nearest& nearest = query.nearest;
     if (nearest.index != NO_NEAREST &&
         (distance > nearest.distance || (distance == nearest.distance && index > nearest.index))) {
+        return;
+    }
+    if (!query.filter.Accepts(slot.userHandle)) {
         return;
     }
     nearest = {index, distance, normal};

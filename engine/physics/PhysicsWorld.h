@@ -12,11 +12,12 @@
 #include "engine/core/Event.h"
 #include "engine/physics/ColliderBucket.h"
 #include "engine/physics/ColliderDesc.h"
+#include "engine/physics/ColliderHit.h"
 #include "engine/physics/ColliderId.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/OrientedBox.h"
 #include "engine/physics/PhysicsLayers.h"
-#include "engine/physics/RayHit.h"
+#include "engine/physics/RayFilter.h"
 #include "engine/physics/TriggerContact.h"
 
 #include <array>
@@ -80,10 +81,12 @@ public:
     // Rules: boxes are closed, so a ray that grazes a face hits it, and a hit
     // exactly at maxDistance counts; a ray that starts inside a box (or on its
     // surface) does not hit that box; triggers are hit only with
-    // TriggerInteraction::Collide; ties go to the lower collider id. A zero or
+    // TriggerInteraction::Collide; ties go to the lower collider id; a filter
+    // may refuse colliders, and the query then looks farther. A zero or
     // non-finite direction, or a negative max distance, finds nothing.
-    std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
-                                  TriggerInteraction triggers = TriggerInteraction::Ignore) const;
+    std::optional<ColliderHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                       TriggerInteraction triggers = TriggerInteraction::Ignore,
+                                       RayFilter filter = {}) const;
 
     // Finds every (trigger, other collider) pair of enabled colliders whose
     // boxes overlap and whose layers collide, compares with the pairs of the
@@ -128,16 +131,19 @@ private:
     void Unlink(std::uint32_t index);
     // Stores the bucket positions of the boxes from a position on, after they moved.
     void Renumber(std::uint32_t bucketIndex, std::uint32_t from);
-    static float Limit(const Nearest& nearest, const SweepRay& ray) {
-        return nearest.index != NO_NEAREST ? nearest.distance : ray.maxDistance;
-    }
+    // One ray query in progress.
+    struct RayQuery {
+        SweepRay ray;
+        Vec3 direction{0.0f};
+        RayFilter filter;
+        Nearest nearest;
+        // Nothing entered beyond this distance can become the nearest hit.
+        float Limit() const { return nearest.index != NO_NEAREST ? nearest.distance : ray.maxDistance; }
+    };
     static void SetShape(Slot& slot, const OrientedBox& box);
-    void SweepBucket(const ColliderBucket& bucket, const SweepRay& ray, Vec3 direction,
-                     Nearest& nearest) const;
-    void SweepGroup(const ColliderBucket& bucket, std::size_t group, const SweepRay& ray, Vec3 direction,
-                    Nearest& nearest) const;
-    void VisitCandidate(std::uint32_t index, float boundsEntry, float limit, const SweepRay& ray,
-                        Vec3 direction, Nearest& nearest) const;
+    void SweepBucket(const ColliderBucket& bucket, RayQuery& query) const;
+    void SweepGroup(const ColliderBucket& bucket, std::size_t group, RayQuery& query) const;
+    void VisitCandidate(std::uint32_t index, float boundsEntry, RayQuery& query) const;
     void CollectContacts(std::uint32_t triggerIndex);
 
     std::vector<Slot> _slots;

@@ -232,6 +232,22 @@ TEST(RaycastChanges, PoseLayerEnabledAndRemovalTakeEffectAtOnce) {
     EXPECT_TRUE(scene.world.IsValid(other));
 }
 
+TEST(RaycastChanges, AFilterPassesOverTheCollidersItRefuses) {
+    PhysicsTestWorld scene;
+    for (std::uint64_t handle = 1; handle <= 3; ++handle) { // stacked: 3 on top
+        scene.Add({{0, static_cast<float>(handle), 0}, {1, 1, 1}, "Default", handle});
+    }
+    const auto refuse = [](const void* context, std::uint64_t handle) {
+        return handle != *static_cast<const std::uint64_t*>(context);
+    };
+    for (std::uint64_t refused = 1; refused <= 3; ++refused) {
+        const auto hit = scene.world.Raycast({0, 10, 0}, DOWN, 20, LayerMask::All(),
+                                             TriggerInteraction::Ignore, {refuse, &refused});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->userHandle, refused == 3 ? 2u : 3u);
+    }
+}
+
 TEST(RaycastChanges, StaleIdsAreRefusedAndNeverReachTheSlotsNextCollider) {
     ScopedLogCapture log;
     PhysicsTestWorld scene;

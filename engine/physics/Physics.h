@@ -1,0 +1,85 @@
+#pragma once
+
+// The scene's physics: one PhysicsWorld that the BoxCollider components of an
+// engine live in, ray queries that answer with components, and the trigger
+// step of every frame, which tells TriggerListener components what entered and
+// left their trigger volumes.
+//
+// Make one after the engine and before content is loaded, and let it go before
+// the engine; it becomes current (colliders that become active register with
+// the current one) and hooks the engine's frame.
+//
+// When a query sees a change. A collider joins and leaves the world at once
+// when its component becomes active or inactive, and its own setters apply at
+// once. Its object's pose and layer are read at sync points: the input step
+// and the physics-trigger step of every frame, and SyncColliders(). Between
+// them a query also skips, at once, every collider whose object has left the
+// query's layers, so an item lifted onto another layer never meets its own
+// rays; a collider that moved or joined the layers since is seen from the next
+// sync point on. (Reading every object at every query would cost more than the
+// query itself; the scene offers no change notification to do better.)
+
+#include "engine/physics/ColliderDesc.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayHit.h"
+
+#include "engine/core/Ray.h"
+
+#include <vector>
+
+namespace furnish {
+
+class BoxCollider;
+class Engine;
+class TriggerListener;
+
+class Physics {
+public:
+    // Creates the scene's physics for an engine and makes it current.
+    explicit Physics(Engine& engine);
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // The current physics, or null when none exists.
+    static Physics* Current();
+
+    // The nearest collider on a layer of the mask that the ray enters within
+    // maxDistance, by the rules of PhysicsWorld::Raycast, against the current
+    // physics. Without current physics it finds nothing (and says so once).
+    static RayHit Raycast(const Ray& ray, float maxDistance, LayerMask mask,
+                          TriggerInteraction triggers = TriggerInteraction::Ignore);
+
+    // The same query on this physics.
+    RayHit Cast(const Ray& ray, float maxDistance, LayerMask mask,
+                TriggerInteraction triggers = TriggerInteraction::Ignore);
+    // Brings every collider up to date with its object's pose and layer.
+    void SyncColliders();
+    // Syncs the colliders, updates the trigger overlaps and tells the
+    // listeners; the engine runs it once a frame.
+    void StepTriggers();
+
+    // The underlying world (layer collision table, direct queries).
+    PhysicsWorld& World() { return _world; }
+    // Number of active colliders.
+    std::size_t ColliderCount() const { return _colliders.size(); }
+
+private:
+    friend class BoxCollider;
+
+    void Track(BoxCollider& collider);
+    void Untrack(BoxCollider& collider);
+    static Ref<BoxCollider> ColliderOf(std::uint64_t userHandle);
+    void OnWorldTriggerEnter(const TriggerContact& contact);
+    void OnWorldTriggerLeave(const TriggerContact& contact);
+    void Notify(const TriggerContact& contact, bool entered);
+    static bool OnCurrentLayer(const void* mask, std::uint64_t userHandle);
+
+    Engine& _engine;
+    PhysicsWorld _world;
+    std::vector<BoxCollider*> _colliders;
+    std::vector<TriggerListener*> _listeners;
+};
+
+} // namespace furnish
