@@ -33,6 +33,12 @@ std::string_view StringOf(const rapidjson::Value& json) {
     return {json.GetString(), json.GetStringLength()};
 }
 
+// Names make up paths, so they cannot be empty or hold the separator.
+bool IsUsableName(const rapidjson::Value& json) {
+    return json.IsString() && json.GetStringLength() > 0 &&
+           StringOf(json).find('/') == std::string_view::npos;
+}
+
 bool Contains(Keys keys, std::string_view key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
@@ -155,7 +161,7 @@ Result<void> TreeCompiler::CompileObject(const rapidjson::Value& json, std::int3
     // Until the object exists, messages name it by its path if it has a name, else by its place.
     const rapidjson::Value* givenName = Member(json, "name");
     const std::string parentPath = parent < 0 ? "" : _tree.PathOf(static_cast<std::uint32_t>(parent)) + "/";
-    const std::string whereSite = givenName && givenName->IsString() && givenName->GetStringLength() > 0
+    const std::string whereSite = givenName && IsUsableName(*givenName)
                                       ? fmt::format("{}: {}{}", _file, parentPath, StringOf(*givenName))
                                       : fmt::format("{}: {}", _file, where);
     const rapidjson::Value* templateName = Member(json, "template");
@@ -179,8 +185,9 @@ Result<void> TreeCompiler::CompileObject(const rapidjson::Value& json, std::int3
             return keys;
         }
         const rapidjson::Value* name = Member(json, "name");
-        if (!name || !name->IsString() || name->GetStringLength() == 0) {
-            return Failure{fmt::format("{}: an object needs a \"name\" (a non-empty string)", whereSite)};
+        if (!name || !IsUsableName(*name)) {
+            return Failure{
+                fmt::format("{}: an object needs a \"name\" (a non-empty string without '/')", whereSite)};
         }
         ObjectDescription object;
         object.name = std::string(StringOf(*name));
@@ -214,9 +221,9 @@ Result<void> TreeCompiler::CompileObject(const rapidjson::Value& json, std::int3
 Result<void> TreeCompiler::ReadPlacement(const rapidjson::Value& json, std::uint32_t object) {
     ObjectDescription& description = _tree.objects[object];
     if (const rapidjson::Value* name = Member(json, "name")) {
-        if (!name->IsString() || name->GetStringLength() == 0) {
-            return Failure{fmt::format("{}: \"name\" must be a non-empty string, not {}", Site(object),
-                                       DescribeJson(*name))};
+        if (!IsUsableName(*name)) {
+            return Failure{fmt::format("{}: \"name\" must be a non-empty string without '/', not {}",
+                                       Site(object), DescribeJson(*name))};
         }
         description.name = std::string(StringOf(*name));
     }

@@ -45,7 +45,13 @@ const BrokenCase CASES[] = {
     {"object without a name",
      {{"templates/Bed.json", R"({"name": "Bed", "children": [{"position": [0, 0, 0]}]})"}},
      "Bed",
-     "{root}/templates/Bed.json: Bed/children[0]: an object needs a \"name\" (a non-empty string)"},
+     "{root}/templates/Bed.json: Bed/children[0]: an object needs a \"name\" (a non-empty string without "
+     "'/')"},
+    {"object name with the path separator",
+     {{"templates/Bed.json", R"({"name": "Bed", "children": [{"template": "Cell", "name": "Left/Right"}]})"}},
+     "Bed",
+     "{root}/templates/Bed.json: Bed/Cell: \"name\" must be a non-empty string without '/', not the string "
+     "\"Left/Right\""},
     {"unknown key on an object",
      {{"templates/Bed.json", R"({"name": "Bed", "positon": [0, 0, 0]})"}},
      "Bed",
