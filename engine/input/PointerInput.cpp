@@ -167,7 +167,7 @@ SceneObject* PointerInput::FindTarget(Vec2 position) const {
     if (Graphic* graphic = UiRaycaster::RaycastAll(position)) {
         return HandlerObject(&graphic->Owner());
     }
-    return _picker ? HandlerObject(_picker->Pick(position)) : nullptr;
+    return HandlerObject(_picker->Pick(position));
 }
 
 PointerEventData PointerInput::EventFor(const Pointer& pointer, Vec2 delta) const {

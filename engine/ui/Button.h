@@ -4,6 +4,7 @@
 // pointer on it. Listeners are added and removed on the event
 // (button->OnClick.Add(this, &Screen::StartButtonHandler)).
 
+#include "engine/content/ComponentType.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Selectable.h"
 
@@ -11,6 +12,9 @@ namespace furnish {
 
 class Button : public Selectable {
 public:
+    // Content fields: those of Selectable.
+    static void Describe(ComponentType<Button>& type);
+
     // Raised on every click while the button is interactable.
     Event<> OnClick;
 

@@ -12,6 +12,7 @@
 // gives sqrt(2), not 1.5). The canvas's own rectangle is always the whole
 // screen: (0, 0) to screen size / s, lower-left origin.
 
+#include "engine/content/ComponentType.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Rect.h"
 
@@ -26,6 +27,10 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Component {
 public:
+    // Content fields: "scaleMode", "referenceResolution", "matchWidthOrHeight", "constantScaleFactor",
+    // "sortOrder".
+    static void Describe(ComponentType<Canvas>& type);
+
     // The factor of the "scale with screen size, match width or height" rule for these sizes;
     // 1 when either size is not positive, since no meaningful layout exists then.
     static float ScaleFactorFor(Vec2 screenSize, Vec2 referenceResolution, float matchWidthOrHeight);

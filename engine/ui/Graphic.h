@@ -4,6 +4,7 @@
 // raycast target also catches the pointer: a press on it goes to the UI, never
 // to the 3D scene behind, whether or not a widget handles it.
 
+#include "engine/content/ComponentType.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -13,6 +14,9 @@ class RectTransform;
 
 class Graphic : public Component {
 public:
+    // Content fields: "color", "raycastTarget".
+    static void Describe(ComponentType<Graphic>& type);
+
     // The colour the graphic is drawn with (a tint for pictures).
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }

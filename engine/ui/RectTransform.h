@@ -11,6 +11,7 @@
 // element is its pivot's position in canvas units from the screen's lower-left
 // corner. UI elements ignore the 3D transform of their scene object.
 
+#include "engine/content/ComponentType.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Rect.h"
 
@@ -20,6 +21,9 @@ class Canvas;
 
 class RectTransform : public Component {
 public:
+    // Content fields: "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta".
+    static void Describe(ComponentType<RectTransform>& type);
+
     // Lower-left anchor, as fractions of the parent rectangle.
     Vec2 AnchorMin() const { return _anchorMin; }
     void SetAnchorMin(Vec2 anchor) { _anchorMin = anchor; }

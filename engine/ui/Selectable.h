@@ -7,6 +7,7 @@
 // widget's object or below it (a label on a button): the input system hands
 // the event up to the nearest pointer handler.
 
+#include "engine/content/ComponentType.h"
 #include "engine/input/IPointerHandler.h"
 #include "engine/scene/Component.h"
 
@@ -14,6 +15,9 @@ namespace furnish {
 
 class Selectable : public Component, public IPointerHandler {
 public:
+    // Content fields: "interactable".
+    static void Describe(ComponentType<Selectable>& type);
+
     // The widget's own switch for input, independent of activity.
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool interactable);

@@ -2,6 +2,7 @@
 
 // A text label drawn inside its element's rectangle in the graphic's colour.
 
+#include "engine/content/ComponentType.h"
 #include "engine/ui/Graphic.h"
 
 #include <cstdint>
@@ -24,6 +25,9 @@ enum class TextAlignment : std::uint8_t {
 
 class Text : public Graphic {
 public:
+    // Content fields: those of Graphic, "text", "fontSize", "alignment".
+    static void Describe(ComponentType<Text>& type);
+
     // The UTF-8 text shown.
     const std::string& GetText() const { return _text; }
     void SetText(std::string text) { _text = std::move(text); }

@@ -6,6 +6,7 @@
 // triggering what listeners do). The optional checkmark graphic is enabled
 // exactly while the toggle is on.
 
+#include "engine/content/ComponentType.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
@@ -15,6 +16,9 @@ namespace furnish {
 
 class Toggle : public Selectable {
 public:
+    // Content fields: those of Selectable, "isOn", "checkmark".
+    static void Describe(ComponentType<Toggle>& type);
+
     // Raised with the new value after each change that notifies.
     Event<bool> OnValueChanged;
 

@@ -5,6 +5,7 @@
 // place of the picture without forgetting it (an icon that content fills in
 // at run time on a button authored with a placeholder).
 
+#include "engine/content/ComponentType.h"
 #include "engine/ui/Graphic.h"
 
 #include <string>
@@ -13,6 +14,9 @@ namespace furnish {
 
 class UiImage : public Graphic {
 public:
+    // Content fields: those of Graphic, "picture", "overridePicture".
+    static void Describe(ComponentType<UiImage>& type);
+
     // The authored picture; empty for a plain coloured rectangle.
     const std::string& Picture() const { return _picture; }
     void SetPicture(std::string picture) { _picture = std::move(picture); }
