@@ -1,11 +1,9 @@
 #include "engine/animation/AnimationJsonReader.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "engine/content/JsonFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <rapidjson/document.h>
+
 #include <fmt/format.h>
 
 namespace furnish {
@@ -19,20 +17,9 @@ rapidjson::Value::StringRefType NameRef(std::string_view name) {
 AnimationJsonReader::AnimationJsonReader(std::string source) : _source(std::move(source)) {}
 
 Result<std::string> AnimationJsonReader::ReadFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return Failure{fmt::format("cannot open '{}': {}", path, std::strerror(errno))};
-    }
-    std::string text;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        text.append(buffer, count);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return Failure{fmt::format("cannot read '{}'", path)};
+    Result<std::string> text = ReadTextFile(path);
+    if (!text) {
+        return Failure{fmt::format("{}: {}", path, text.Error())};
     }
     return text;
 }
@@ -52,28 +39,12 @@ std::string AnimationJsonReader::ElementPath(const std::string& where, std::size
 }
 
 bool AnimationJsonReader::Parse(std::string_view text, rapidjson::Document& document) {
-    constexpr unsigned FLAGS = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
-    document.Parse<FLAGS>(text.data(), text.size());
-    if (!document.HasParseError()) {
-        return true;
+    // The same syntax and messages as every other content file.
+    const Result<void> parsed = ParseJson(std::string(text), _source, document);
+    if (!parsed && _error.empty()) {
+        _error = parsed.Error();
     }
-    // Line and column of the fault, counted from 1.
-    const std::size_t offset = std::min(document.GetErrorOffset(), text.size());
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t index = 0; index < offset; ++index) {
-        if (text[index] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    if (_error.empty()) {
-        _error = fmt::format("{}:{}:{}: not valid JSON: {}", _source, line, column,
-                             rapidjson::GetParseError_En(document.GetParseError()));
-    }
-    return false;
+    return parsed.IsOk();
 }
 
 void AnimationJsonReader::Fail(const std::string& where, std::string_view message) {
@@ -100,7 +71,12 @@ bool AnimationJsonReader::ExpectObject(const rapidjson::Value& value, const std:
             return false;
         }
     }
-    return true;
+    // A repeated key would silently lose one of its values.
+    const Result<void> unique = CheckDuplicateKeys(value, where.empty() ? _source : _source + ": " + where);
+    if (!unique && _error.empty()) {
+        _error = unique.Error();
+    }
+    return unique.IsOk();
 }
 
 const rapidjson::Value* AnimationJsonReader::Find(const rapidjson::Value& object, std::string_view name,

@@ -1,8 +1,8 @@
 #pragma once
 
-// The shared half of the clip and controller readers: parsing (comments and
-// trailing commas allowed, as in every content file) with a message that
-// names the line and column, and typed member access that records the
+// The shared half of the clip and controller readers: parsing as every
+// content file is parsed (comments and trailing commas allowed, a message
+// naming the line and column), and typed member access that records the
 // first fault as "<source>: <where>: <what>", where <where> is the member path
 // ("states[2].speed"). Readers keep going after a fault only as far as it is
 // safe and report the first one.

@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include "engine/animation/AnimationBindingRegistry.h"
+#include "engine/content/ComponentType.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
@@ -206,6 +207,22 @@ void Animator::SetSpeed(float speed) {
 }
 
 // ---- lifecycle ----
+
+void Animator::Describe(ComponentType<Animator>& type) {
+    type.Field("controller", &Animator::_controllerAsset).Field("speed", &Animator::_speed);
+}
+
+void Animator::OnInitialise() {
+    // A controller given in code before the object went live wins over the content's.
+    if (_controllerAsset.IsSet() && !_controller) {
+        SetController(_controllerAsset.Get());
+    }
+    if (_speed < 0.0f) {
+        Log::Warning("animator on '{}': speed {} from content is below 0; it plays at 0", Owner().Path(),
+                     _speed);
+        _speed = 0.0f;
+    }
+}
 
 void Animator::OnBecameActive() {
     if (_registered) {

@@ -13,6 +13,8 @@
 #include "engine/animation/AnimationHash.h"
 #include "engine/animation/AnimatorBinding.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorControllerAsset.h"
+#include "engine/content/AssetRef.h"
 #include "engine/scene/Component.h"
 
 #include <memory>
@@ -23,6 +25,9 @@
 namespace furnish {
 
 // What the animator is playing.
+template <typename T>
+class ComponentType;
+
 struct AnimatorStateInfo {
     std::string_view name;       // the state's name (valid while the controller lives); empty without one
     int nameHash = 0;            // AnimationNameHash(name)
@@ -36,6 +41,9 @@ struct AnimatorStateInfo {
 
 class Animator final : public Component {
 public:
+    // Content fields: "controller" (an animator controller asset) and "speed".
+    static void Describe(ComponentType<Animator>& type);
+
     // The id under which a parameter or state name is known.
     static constexpr int StringToHash(std::string_view name) { return AnimationNameHash(name); }
 
@@ -83,6 +91,7 @@ public:
     void Evaluate(float deltaTime);
 
 protected:
+    void OnInitialise() override;
     void OnBecameActive() override;
     void OnBecameInactive() override;
 
@@ -133,6 +142,7 @@ private:
     // True the first time a key is seen, so each fault is logged once per animator.
     bool FirstWarning(const void* subject, std::int64_t detail) const;
 
+    AssetRef<AnimatorControllerAsset> _controllerAsset; // set by content; taken at initialisation
     std::shared_ptr<const AnimatorController> _controller;
     std::vector<ParameterValue> _values;
     AnimatorBinding _binding;

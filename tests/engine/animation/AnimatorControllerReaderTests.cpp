@@ -75,9 +75,12 @@ TEST(AnimatorControllerReader, RejectsBadContentNamingTheFileAndTheMember) {
         const char* message;
     };
     const Case cases[] = {
-        {"{\"states\": [{\"name\": \"A\"}],\n \"transitions\": [}", "c.json:2:18: not valid JSON"},
+        {"{\"states\": [{\"name\": \"A\"}],\n \"transitions\": [}",
+         "c.json: line 2, column 18: invalid JSON"},
         {R"({"states": []})", "states: needs at least one state"},
         {R"({"states": [{"name": "A"}], "stats": 1})", "unknown member 'stats'"},
+        {R"({"states": [{"name": "A", "loop": true, "loop": false}]})",
+         "states[0]: the key 'loop' appears twice"},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})",
          "states[1].name: 'A' is empty, reserved or repeats"},
         {R"({"states": [{"name": "any"}]})", "states[0].name: 'any' is empty, reserved"},
