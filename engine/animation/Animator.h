@@ -24,10 +24,10 @@
 
 namespace furnish {
 
-// What the animator is playing.
 template <typename T>
 class ComponentType;
 
+// What the animator is playing.
 struct AnimatorStateInfo {
     std::string_view name;       // the state's name (valid while the controller lives); empty without one
     int nameHash = 0;            // AnimationNameHash(name)
@@ -50,6 +50,7 @@ public:
     // Gives the animator a controller (or none): parameters take their defaults, the
     // default state starts at the next evaluation and the clips bind afresh.
     void SetController(std::shared_ptr<const AnimatorController> controller);
+    // The controller being played, or null.
     const std::shared_ptr<const AnimatorController>& Controller() const { return _controller; }
 
     // Parameters, by name or by id. A missing parameter or one of another type is
