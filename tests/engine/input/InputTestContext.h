@@ -1,45 +1,26 @@
 #pragma once
 
-// A UI test scene plus pointer input and a scene picker that casts real
-// physics rays. The picker looks straight along +Z from in front of the
-// scene, with one world unit per pixel, so a test places a collider under a
-// screen rectangle by giving that rectangle.
+// A UI test scene plus scene physics, pointer input with its default camera
+// picker, and an orthographic main camera that maps each pixel onto the world
+// point with the same x and y: a test puts a collider under a screen rectangle
+// by giving that rectangle.
 
 #include "engine/core/Log.h"
+#include "engine/graphics/Camera.h"
 #include "engine/input/IPointerHandler.h"
-#include "engine/input/IScenePicker.h"
 #include "engine/input/PointerInput.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "tests/engine/ui/UiTestContext.h"
 
 #include <fmt/format.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace furnish::test {
-
-class PhysicsTestPicker final : public IScenePicker {
-public:
-    // Puts a box collider for the object under the screen rectangle.
-    void AddBox(SceneObject* object, Vec2 min, Vec2 size) {
-        ColliderDesc desc;
-        desc.box = OrientedBox::FromAxisBox(AxisBox::FromMinMax(Vec3(min, 0.0f), Vec3(min + size, 1.0f)));
-        desc.layer = 0;
-        _objects.emplace_back(object);
-        desc.userHandle = _objects.size();
-        world.AddCollider(desc);
-    }
-    SceneObject* Pick(Vec2 screenPoint) override {
-        const auto hit = world.Raycast(Vec3(screenPoint, -10.0f), Vec3(0, 0, 1), 100.0f, LayerMask::All());
-        return hit ? _objects[hit->userHandle - 1].Get() : nullptr;
-    }
-
-    PhysicsWorld world;
-
-private:
-    std::vector<Ref<SceneObject>> _objects;
-};
 
 // Writes "<object>.<event> x,y" (drags also " by dx,dy") to a journal and keeps the last event.
 class PointerRecorder : public Component, public IPointerHandler {
@@ -66,13 +47,27 @@ private:
 
 class InputTestContext : public UiTestContext {
 public:
-    InputTestContext() { input.SetScenePicker(&picker); }
+    InputTestContext() {
+        SceneObject* cameraObject = Create("Camera");
+        cameraObject->SetPosition({SCREEN.x * 0.5f, SCREEN.y * 0.5f, -10.0f});
+        camera = cameraObject->AddComponent<Camera>();
+        camera->SetProjection(CameraProjection::Orthographic);
+        camera->SetOrthographicSize(SCREEN.y * 0.5f);
+        camera->SetMain(true);
+    }
 
-    // A scene object with a recorder and a collider under the screen rectangle.
-    SceneObject* SceneItem(const std::string& name, Vec2 min, Vec2 size) {
+    // Adds a box collider under the screen rectangle (1 unit deep, in front of z = 0) to the object.
+    static void AddCollider(SceneObject* object, Vec2 min, Vec2 size, float depth = 0.0f) {
+        object->SetPosition(Vec3(min + size * 0.5f, depth + 0.5f));
+        object->AddComponent<BoxCollider>()->SetSize(Vec3(size, 1.0f));
+    }
+    // A root object with a recorder and a collider under the screen rectangle, on the named layer.
+    SceneObject* SceneItem(const std::string& name, Vec2 min, Vec2 size, float depth = 0.0f,
+                           const char* layer = "Default") {
         SceneObject* object = Create(name);
+        object->SetLayer(PhysicsLayers::LayerFromName(layer));
         object->AddComponent<PointerRecorder>(&journal);
-        picker.AddBox(object, min, size);
+        AddCollider(object, min, size, depth);
         return object;
     }
     // Each of these queues one event and runs a frame to deliver it.
@@ -88,11 +83,18 @@ public:
         input.QueueRelease(position, pointerId);
         RunFrames();
     }
+    // A press and a release at one point, delivered in one frame.
+    void Tap(Vec2 position) {
+        input.QueuePress(position);
+        input.QueueRelease(position);
+        RunFrames();
+    }
     // Returns the journal and empties it.
     std::vector<std::string> TakeJournal() { return std::exchange(journal, {}); }
 
+    Physics physics{engine};
     PointerInput input{engine};
-    PhysicsTestPicker picker;
+    Camera* camera = nullptr;
 };
 
 } // namespace furnish::test
