@@ -51,6 +51,10 @@ TEST(UiContent, ATemplateSetsEveryWidgetFieldAndLaysOut) {
     EXPECT_TRUE(toggle->IsOn());
     EXPECT_EQ(toggle->Checkmark(), hud->Find("CameraToggle/Check")->GetComponent<UiImage>());
     EXPECT_TRUE(toggle->Checkmark()->Enabled());
+    // A toggle authored off hides its checkmark from the start.
+    const auto* sound = hud->Find("SoundToggle")->GetComponent<Toggle>();
+    ASSERT_EQ(sound->Checkmark(), hud->Find("SoundToggle/SoundCheck")->GetComponent<UiImage>());
+    EXPECT_FALSE(sound->Checkmark()->Enabled());
 
     // The loaded raycaster works: the bar lets the pointer through, the label catches it.
     EXPECT_EQ(UiTestContext::HitName({500, 1950}), "");
