@@ -16,6 +16,7 @@ public:
     LayerMask EventMask() const { return _eventMask; }
     void SetEventMask(LayerMask mask) { _eventMask = mask; }
 
+    // The object of the nearest collider on the main camera's ray through the point, or null.
     SceneObject* Pick(Vec2 screenPoint) override;
 
 private:

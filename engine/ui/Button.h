@@ -18,6 +18,7 @@ public:
     // Raised on every click while the button is interactable.
     Event<> OnClick;
 
+    // Raises OnClick when the button is interactable.
     void OnPointerClick(const PointerEventData& eventData) override;
 };
 

@@ -26,10 +26,13 @@ public:
     // True between a press on the widget and the release of that pointer.
     bool IsPressed() const { return _pressed; }
 
+    // Marks the widget pressed when it is interactable.
     void OnPointerDown(const PointerEventData& eventData) override;
+    // Ends the pressed state.
     void OnPointerUp(const PointerEventData& eventData) override;
 
 protected:
+    // Ends the pressed state of a widget hidden mid-press.
     void OnBecameInactive() override;
 
 private:

@@ -32,9 +32,11 @@ public:
     Graphic* Checkmark() const { return _checkmark.Get(); }
     void SetCheckmark(Graphic* checkmark);
 
+    // Flips the value, with notification, when the toggle is interactable.
     void OnPointerClick(const PointerEventData& eventData) override;
 
 protected:
+    // Shows the checkmark for the value content gave.
     void OnInitialise() override;
 
 private:

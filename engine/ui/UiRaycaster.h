@@ -28,7 +28,9 @@ public:
     Canvas* TargetCanvas() const;
 
 protected:
+    // Joins the raycasters RaycastAll asks.
     void OnBecameActive() override;
+    // Leaves them.
     void OnBecameInactive() override;
 };
 
