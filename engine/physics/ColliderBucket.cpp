@@ -141,20 +141,12 @@ void ColliderBucket::UpdateGroup(std::size_t group) {
     _groups.maxZ[group] = high(_boxes.maxZ);
 }
 
-bool ColliderBucket::BoundsOverlap(std::size_t position, const AxisBox& box) const {
+bool ColliderBucket::Overlaps(const Columns& columns, std::size_t index, const AxisBox& box) {
     const Vec3 minimum = box.Min();
     const Vec3 maximum = box.Max();
-    return _boxes.minX[position] <= maximum.x && minimum.x <= _boxes.maxX[position] &&
-           _boxes.minY[position] <= maximum.y && minimum.y <= _boxes.maxY[position] &&
-           _boxes.minZ[position] <= maximum.z && minimum.z <= _boxes.maxZ[position];
-}
-
-bool ColliderBucket::GroupOverlaps(std::size_t group, const AxisBox& box) const {
-    const Vec3 minimum = box.Min();
-    const Vec3 maximum = box.Max();
-    return _groups.minX[group] <= maximum.x && minimum.x <= _groups.maxX[group] &&
-           _groups.minY[group] <= maximum.y && minimum.y <= _groups.maxY[group] &&
-           _groups.minZ[group] <= maximum.z && minimum.z <= _groups.maxZ[group];
+    return columns.minX[index] <= maximum.x && minimum.x <= columns.maxX[index] &&
+           columns.minY[index] <= maximum.y && minimum.y <= columns.maxY[index] &&
+           columns.minZ[index] <= maximum.z && minimum.z <= columns.maxZ[index];
 }
 
 } // namespace furnish

@@ -47,9 +47,11 @@ public:
     // The collider slot of the box at a position.
     std::uint32_t SlotAt(std::size_t position) const { return _slots[position]; }
     // Whether the bounds at a position share a point with the given box.
-    bool BoundsOverlap(std::size_t position, const AxisBox& box) const;
+    bool BoundsOverlap(std::size_t position, const AxisBox& box) const {
+        return Overlaps(_boxes, position, box);
+    }
     // Whether the bounds of a group share a point with the given box.
-    bool GroupOverlaps(std::size_t group, const AxisBox& box) const;
+    bool GroupOverlaps(std::size_t group, const AxisBox& box) const { return Overlaps(_groups, group, box); }
 
     // Sweeps the groups [begin, begin + GROUP_BATCH), begin a multiple of
     // GROUP_BATCH: writes the distance at which the ray enters each group's
@@ -68,6 +70,7 @@ private:
     };
     static std::uint32_t OrderKey(const AxisBox& bounds);
     static SlabColumns ColumnsFrom(const Columns& columns, std::size_t begin);
+    static bool Overlaps(const Columns& columns, std::size_t index, const AxisBox& box);
     // Columns hold a whole number of groups (and group columns a whole number
     // of GROUP_WIDTH), the tail filled with boxes no ray can cross, so every
     // sweep runs a fixed number of steps.

@@ -71,8 +71,9 @@ RayHit Physics::Cast(const Ray& ray, float maxDistance, LayerMask mask, TriggerI
 }
 
 bool Physics::OnCurrentLayer(const void* mask, std::uint64_t userHandle) {
-    const Ref<BoxCollider> collider = ColliderOf(userHandle);
-    return collider && static_cast<const LayerMask*>(mask)->Contains(collider->Owner().Layer());
+    // One lookup: the reference is resolved once and the pointer used from then on.
+    const BoxCollider* collider = ColliderOf(userHandle).Get();
+    return collider != nullptr && static_cast<const LayerMask*>(mask)->Contains(collider->Owner().Layer());
 }
 
 void Physics::SyncColliders() {
@@ -126,8 +127,8 @@ void Physics::OnWorldTriggerLeave(const TriggerContact& contact) {
 }
 
 void Physics::Notify(const TriggerContact& contact, bool entered) {
-    const Ref<BoxCollider> trigger = ColliderOf(contact.triggerHandle);
-    if (!trigger) {
+    const BoxCollider* trigger = ColliderOf(contact.triggerHandle).Get();
+    if (trigger == nullptr) {
         return; // its object is gone, and with it every listener
     }
     const Ref<BoxCollider> other = ColliderOf(contact.otherHandle);

@@ -21,7 +21,8 @@ public:
     }
     void OnTriggerExit(const Ref<BoxCollider>& other) override { events.push_back("exit " + NameOf(other)); }
     static std::string NameOf(const Ref<BoxCollider>& collider) {
-        return collider ? collider->Owner().Name() : "(gone)";
+        const BoxCollider* alive = collider.Get();
+        return alive != nullptr ? alive->Owner().Name() : "(gone)";
     }
     std::vector<std::string> events;
 };
@@ -93,6 +94,7 @@ TEST(BoxCollider, TakesPartOnlyWhileActiveAndEnabled) {
     SceneObject* parent = context.Create("parent");
     SceneObject* item = context.AddBox("item", {0, 0, 0}, {1, 1, 1}, "Default", parent);
     auto* collider = item->GetComponent<BoxCollider>();
+    ASSERT_NE(collider, nullptr);
     EXPECT_TRUE(collider->WorldId().IsSet());
     EXPECT_EQ(context.physics.ColliderCount(), 1u);
 
@@ -153,7 +155,9 @@ TEST(BoxCollider, TriggerListenersHearEnterAndExitInTheFrameStep) {
     sensorObject->SetActive(true);
     context.RunFrames();
     EXPECT_EQ(sensor->events, (std::vector<std::string>{"enter wallA"}));
-    EXPECT_TRUE(wallA->GetComponent<BoxCollider>()->WorldId().IsSet());
+    const BoxCollider* wallCollider = wallA->GetComponent<BoxCollider>();
+    ASSERT_NE(wallCollider, nullptr);
+    EXPECT_TRUE(wallCollider->WorldId().IsSet());
 }
 
 TEST(BoxCollider, WithoutPhysicsNothingRegistersAndRaysFindNothing) {

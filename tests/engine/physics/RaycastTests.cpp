@@ -77,20 +77,13 @@ TEST_F(RaycastTest, FindsTheNearestHitUnderTheRulesOfTheTable) {
     const TriggerInteraction ignore = TriggerInteraction::Ignore;
     const LayerMask all = LayerMask::All();
     const LayerMask cells = Mask({"ConnectingSurfaceFloor", "ConnectingSurface"});
+    // clang-format off
     const RayCase cases[] = {
         // Nearest across layers, and masks that pick one layer.
         {"cell above floor", {0.5f, 5, 0.5f}, DOWN, 20, all, ignore, CELL_A, 4.9f, UP},
         {"floor only", {0.5f, 5, 0.5f}, DOWN, 20, Mask({"Floor"}), ignore, FLOOR, 5.0f, UP},
         {"table top cell above table", {0.5f, 5, 2.5f}, DOWN, 20, all, ignore, TABLE_TOP_CELL, 3.9f, UP},
-        {"table under its cell",
-         {0.5f, 5, 2.5f},
-         DOWN,
-         20,
-         Mask({"InteractiveObject"}),
-         ignore,
-         TABLE,
-         4.0f,
-         UP},
+        {"table under its cell", {0.5f, 5, 2.5f}, DOWN, 20, Mask({"InteractiveObject"}), ignore, TABLE, 4.0f, UP},
         {"surface layers", {0.5f, 5, 2.5f}, DOWN, 20, cells, ignore, TABLE_TOP_CELL, 3.9f, UP},
         {"nothing on the mask", {0.5f, 5, 0.5f}, DOWN, 20, Mask({"InteractiveObject"}), ignore, NONE, 0, {}},
         {"empty mask", {0.5f, 5, 0.5f}, DOWN, 20, LayerMask{}, ignore, NONE, 0, {}},
@@ -101,54 +94,14 @@ TEST_F(RaycastTest, FindsTheNearestHitUnderTheRulesOfTheTable) {
         {"just short of it", {0.5f, 5, 0.5f}, DOWN, 4.99f, Mask({"Floor"}), ignore, NONE, 0, {}},
         {"zero max distance", {0.5f, 5, 0.5f}, DOWN, 0.0f, all, ignore, NONE, 0, {}},
         // Rays starting inside a box, or on its surface, pass that box.
-        {"inside the table",
-         {0.5f, 0.5f, 2.5f},
-         DOWN,
-         20,
-         Mask({"InteractiveObject", "Floor"}),
-         ignore,
-         FLOOR,
-         0.5f,
-         UP},
+        {"inside the table", {0.5f, 0.5f, 2.5f}, DOWN, 20, Mask({"InteractiveObject", "Floor"}), ignore, FLOOR, 0.5f, UP},
         {"on the table top", {0.5f, 1.0f, 2.5f}, DOWN, 20, Mask({"InteractiveObject"}), ignore, NONE, 0, {}},
-        {"on the table top, floor below",
-         {0.5f, 1.0f, 2.5f},
-         DOWN,
-         20,
-         Mask({"InteractiveObject", "Floor"}),
-         ignore,
-         FLOOR,
-         1.0f,
-         UP},
-        {"inside, looking out at another",
-         {0.5f, 0.5f, 2.5f},
-         UP,
-         20,
-         cells,
-         ignore,
-         TABLE_TOP_CELL,
-         0.5f,
-         DOWN},
+        {"on the table top, floor below", {0.5f, 1.0f, 2.5f}, DOWN, 20, Mask({"InteractiveObject", "Floor"}), ignore, FLOOR, 1.0f, UP},
+        {"inside, looking out at another", {0.5f, 0.5f, 2.5f}, UP, 20, cells, ignore, TABLE_TOP_CELL, 0.5f, DOWN},
         // The item turned by 45 degrees: its bounds reach x = 4 - sqrt 2 = 2.586, its face at z = 0.5 only
         // x = 4.5 - sqrt 2 = 3.086.
-        {"turned face",
-         {0, 1, 0.5f},
-         RIGHT,
-         20,
-         Mask({"InteractiveObject"}),
-         ignore,
-         TURNED_ITEM,
-         3.0857865f,
-         {-sqrtHalf, 0, sqrtHalf}},
-        {"turned corner of the bounds",
-         {2.8f, 5, -1.2f},
-         DOWN,
-         20,
-         Mask({"InteractiveObject", "Floor"}),
-         ignore,
-         FLOOR,
-         5.0f,
-         UP},
+        {"turned face", {0, 1, 0.5f}, RIGHT, 20, Mask({"InteractiveObject"}), ignore, TURNED_ITEM, 3.0857865f, {-sqrtHalf, 0, sqrtHalf}},
+        {"turned corner of the bounds", {2.8f, 5, -1.2f}, DOWN, 20, Mask({"InteractiveObject", "Floor"}), ignore, FLOOR, 5.0f, UP},
         {"turned top", {4.9f, 5, 0.0f}, DOWN, 20, Mask({"InteractiveObject"}), ignore, TURNED_ITEM, 3.0f, UP},
         // Disabled colliders are never hit; triggers only on request.
         {"disabled item", {-2, 5, 3}, DOWN, 20, Mask({"InteractiveObject"}), ignore, NONE, 0, {}},
@@ -165,6 +118,7 @@ TEST_F(RaycastTest, FindsTheNearestHitUnderTheRulesOfTheTable) {
         {"just outside that edge", {2.0001f, 5, 0.5f}, DOWN, 20, cells, ignore, NONE, 0, {}},
         {"down the floor's far edge", {5, 5, 5}, DOWN, 20, all, ignore, FLOOR, 5.0f, UP},
     };
+    // clang-format on
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto hit = scene.world.Raycast(c.origin, c.direction, c.maxDistance, c.mask, c.triggers);
