@@ -7,9 +7,12 @@ find_package(glm REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
 
+# g++ 12's -Wnull-dereference and -Wmaybe-uninitialized report paths that inlining at -O3
+# invents (a checked handle read twice, std::string compares inside std::function), so
+# they are left out rather than silenced case by case.
 set(FURNISH_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2
-    -Wimplicit-fallthrough)
+    -Wcast-align -Wunused -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
+    -Wno-maybe-uninitialized)
 
 # furnish_library(NAME SOURCES ... DEPS ...): a static library whose headers are
 # included by path from the repository root ("engine/core/Event.h").

@@ -53,16 +53,18 @@ private:
 };
 
 // A liveness-checked reference: reads as empty once its target is destroyed.
+// It keeps the typed pointer beside the id, so code that only forward-declares
+// T can still read it; the pointer is handed out only while the id is live.
 template <typename T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : _id(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}
+    Ref(T* object) : _object(object), _id(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}
     template <typename U>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
-    T* Get() const { return static_cast<T*>(ObjectRegistry::Find(_id)); }
+    T* Get() const { return ObjectRegistry::Find(_id) ? _object : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
@@ -73,6 +75,7 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
 private:
+    T* _object = nullptr;
     ObjectId _id;
 };
 

@@ -44,8 +44,8 @@ void ComponentLifecycle::InitialiseComponent(Component& component) {
 
 void ComponentLifecycle::InitialiseTree(SceneObject& root) {
     const Ref<SceneObject> self(&root);
-    for (const Ref<Component>& component : ComponentsOf(root)) {
-        if (component) {
+    for (const Ref<Component>& handle : ComponentsOf(root)) {
+        if (Component* component = handle.Get()) {
             InitialiseComponent(*component);
         }
     }
@@ -91,7 +91,8 @@ void ComponentLifecycle::RefreshComponent(Component& component) {
 
 void ComponentLifecycle::RefreshTree(SceneObject& root) {
     const Ref<SceneObject> self(&root);
-    for (const Ref<Component>& component : ComponentsOf(root)) {
+    for (const Ref<Component>& handle : ComponentsOf(root)) {
+        Component* component = handle.Get();
         if (component && component->_owner == &root) {
             RefreshComponent(*component);
         }
@@ -123,7 +124,8 @@ void ComponentLifecycle::MarkBeingDestroyed(SceneObject& object) {
     }
 }
 void ComponentLifecycle::RunDestroyedHooks(SceneObject& object) {
-    for (const Ref<Component>& component : ComponentsOf(object)) {
+    for (const Ref<Component>& handle : ComponentsOf(object)) {
+        Component* component = handle.Get();
         if (component && component->_initialised && !component->_destroyedCalled) {
             component->_destroyedCalled = true;
             component->OnDestroyed();

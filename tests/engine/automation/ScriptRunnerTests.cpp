@@ -54,7 +54,7 @@ protected:
 } // namespace
 
 TEST_F(ScriptRunnerTest, TapsAButtonAndDragsABoxAcrossTheFloor) {
-    Image* image = context.AddImage("Start", {100, 100}, {200, 100});
+    UiImage* image = context.AddImage("Start", {100, 100}, {200, 100});
     int clicks = 0;
     image->Owner().AddComponent<Button>()->OnClick.Add(HandlerKey{}, [&clicks] { ++clicks; });
     // Ties go to the collider added first, so the box lies on the floor.
