@@ -1,6 +1,6 @@
-// What the key-value store costs a frame: one write, the commit of a frame
-// that changed every stored value of the game, and the same changes each
-// committed on its own for comparison.
+// What the key-value store costs a frame: one write and one read (both in
+// memory), the commit of a frame that changed every stored value of the game,
+// and the same changes each committed on its own for comparison.
 
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "engine/storage/SqliteKeyValueStore.h"
@@ -102,11 +102,14 @@ void SqliteSetIntWithoutCommit(benchmark::State& state) {
 BENCHMARK(SqliteSetIntWithoutCommit);
 
 void SqliteSetStringWithoutCommit(benchmark::State& state) {
-    // A stored date's text, the longest value the game writes.
-    const std::string text = "-8585999137523618210";
-    MeasureWritesWithoutCommit(state, [&text](KeyValueStore& store, const std::string& key, std::int32_t) {
-        store.SetString(key, text);
-    });
+    // A stored date's text, the longest value the game writes. Its last digit follows the value, so
+    // every write changes the text its key holds (the store skips writes that change nothing).
+    std::string text = "-8585999137523618210";
+    MeasureWritesWithoutCommit(state,
+                               [&text](KeyValueStore& store, const std::string& key, std::int32_t value) {
+                                   text.back() = static_cast<char>('0' + value % 10);
+                                   store.SetString(key, text);
+                               });
 }
 BENCHMARK(SqliteSetStringWithoutCommit);
 

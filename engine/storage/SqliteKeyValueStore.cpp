@@ -4,10 +4,14 @@
 
 #include <sqlite3.h>
 
+#include <bit>
+#include <cassert>
+#include <cstdint>
 #include <ctime>
 #include <limits>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 namespace furnish {
 
@@ -24,13 +28,14 @@ constexpr int BUSY_TIMEOUT_MILLISECONDS = 2000;
 constexpr const char* CREATE_TABLE_SQL =
     "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
     "WITHOUT ROWID";
-constexpr const char* SELECT_SQL = "SELECT kind, value FROM entries WHERE key = ?1";
-constexpr const char* UPSERT_SQL =
-    "INSERT INTO entries (key, kind, value) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* SELECT_ALL_SQL = "SELECT key, kind, value FROM entries";
+// Replacing the whole row costs one lookup less than an upsert; the table has nothing else that a
+// replaced row could take along.
+constexpr const char* REPLACE_SQL = "INSERT OR REPLACE INTO entries (key, kind, value) VALUES (?1, ?2, ?3)";
 constexpr const char* DELETE_ALL_SQL = "DELETE FROM entries";
 constexpr const char* BEGIN_SQL = "BEGIN IMMEDIATE";
 constexpr const char* COMMIT_SQL = "COMMIT";
+constexpr const char* ROLLBACK_SQL = "ROLLBACK";
 
 // SQLite's companion files, which belong to the main file and move with it.
 constexpr const char* COMPANION_SUFFIXES[] = {"-wal", "-shm"};
@@ -44,6 +49,17 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_
 bool Exists(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
+}
+
+// Two values are the same when writing one over the other would change nothing in the file; floats
+// compare by their bits, so -0 replaces 0 and a NaN replaces nothing.
+template <typename T, typename V>
+bool SameValue(const T& held, const V& value) {
+    if constexpr (std::is_same_v<T, float>) {
+        return std::bit_cast<std::uint32_t>(held) == std::bit_cast<std::uint32_t>(value);
+    } else {
+        return held == value;
+    }
 }
 } // namespace
 
@@ -132,6 +148,9 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Configure() {
         if (ConnectOutcome outcome = PrepareStatements(); outcome.failure != ConnectFailure::None) {
             return outcome;
         }
+        if (ConnectOutcome outcome = LoadEntries(); outcome.failure != ConnectFailure::None) {
+            return outcome;
+        }
     }
 
     {
@@ -163,11 +182,8 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::PrepareStatements() {
     const struct {
         SqliteStatement* statement;
         const char* sql;
-    } statements[] = {{&_begin, BEGIN_SQL},
-                      {&_commit, COMMIT_SQL},
-                      {&_upsert, UPSERT_SQL},
-                      {&_deleteAll, DELETE_ALL_SQL},
-                      {&_select, SELECT_SQL}};
+    } statements[] = {{&_begin, BEGIN_SQL},     {&_commit, COMMIT_SQL},        {&_rollback, ROLLBACK_SQL},
+                      {&_replace, REPLACE_SQL}, {&_deleteAll, DELETE_ALL_SQL}, {&_selectAll, SELECT_ALL_SQL}};
     for (const auto& entry : statements) {
         auto prepared = SqliteStatement::Prepare(_database, entry.sql);
         if (!prepared) {
@@ -179,15 +195,50 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::PrepareStatements() {
     return {};
 }
 
+// A row of a kind this build does not know is kept as a key without a readable value and never
+// written back, so a newer build's value survives an older build running in between.
+SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::LoadEntries() {
+    _entries.clear();
+    int code = SQLITE_ROW;
+    while ((code = _selectAll.Step()) == SQLITE_ROW) {
+        StoredValue& value = _entries[_selectAll.ColumnText(0)].value;
+        switch (_selectAll.ColumnInt(1)) {
+        case INT_KIND:
+            value = static_cast<std::int32_t>(_selectAll.ColumnInt(2));
+            break;
+        case FLOAT_KIND:
+            // SQLite has no NaN: it stores one as NULL, which therefore reads back as NaN.
+            value = _selectAll.ColumnIsNull(2) ? std::numeric_limits<float>::quiet_NaN()
+                                               : static_cast<float>(_selectAll.ColumnDouble(2));
+            break;
+        case STRING_KIND:
+            value = _selectAll.ColumnText(2);
+            break;
+        default:
+            break;
+        }
+    }
+    if (code != SQLITE_DONE) {
+        ConnectOutcome outcome = Failed("reading the entries");
+        _selectAll.Reset();
+        return outcome;
+    }
+    _selectAll.Reset();
+    return {};
+}
+
 void SqliteKeyValueStore::Disconnect() {
     _begin = {};
     _commit = {};
-    _upsert = {};
+    _rollback = {};
+    _replace = {};
     _deleteAll = {};
-    _select = {};
+    _selectAll = {};
     sqlite3_close_v2(_database);
     _database = nullptr;
-    _inTransaction = false;
+    _entries.clear();
+    _dirty.clear();
+    _wipePending = false;
 }
 
 Result<std::filesystem::path> SqliteKeyValueStore::SetAside() const {
@@ -216,107 +267,136 @@ Result<std::filesystem::path> SqliteKeyValueStore::SetAside() const {
     return target;
 }
 
-void SqliteKeyValueStore::LogFailure(std::string_view action, std::string_view key) const {
-    Log::Error("key-value store {}: {}{}{} failed: {}", _path.string(), action, key.empty() ? "" : " key ",
-               key, sqlite3_errmsg(_database));
-}
-
-void SqliteKeyValueStore::BeginFrameIfNeeded() {
-    if (_inTransaction) {
-        return;
-    }
-    // Without a transaction each write still lands on its own, only more slowly.
-    if (_begin.Execute()) {
-        _inTransaction = true;
-    } else {
-        LogFailure("starting the frame's transaction", {});
-    }
-}
-
 template <typename T>
-void SqliteKeyValueStore::Upsert(std::string_view key, int kind, T value) {
-    BeginFrameIfNeeded();
-    _upsert.Bind(1, key);
-    _upsert.Bind(2, std::int64_t{kind});
-    _upsert.Bind(3, value);
-    if (!_upsert.Execute()) {
-        LogFailure("writing", key);
-    }
-}
-
-template <typename T, typename Reader>
-T SqliteKeyValueStore::Select(std::string_view key, int kind, T defaultValue, Reader reader) const {
-    _select.Bind(1, key);
-    T result = std::move(defaultValue);
-    const int code = _select.Step();
-    if (code == SQLITE_ROW) {
-        if (_select.ColumnInt(0) == kind) {
-            result = reader(_select);
-        }
-    } else if (code != SQLITE_DONE) {
-        LogFailure("reading", key);
-    }
-    _select.Reset();
-    return result;
+const T* SqliteKeyValueStore::Find(std::string_view key) const {
+    const auto found = _entries.find(key);
+    return found == _entries.end() ? nullptr : std::get_if<T>(&found->second.value);
 }
 
 bool SqliteKeyValueStore::HasKey(std::string_view key) const {
-    _select.Bind(1, key);
-    const int code = _select.Step();
-    if (code != SQLITE_ROW && code != SQLITE_DONE) {
-        LogFailure("looking up", key);
-    }
-    _select.Reset();
-    return code == SQLITE_ROW;
+    return _entries.find(key) != _entries.end();
 }
 
 std::int32_t SqliteKeyValueStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
-    return Select(key, INT_KIND, defaultValue,
-                  [](const SqliteStatement& row) { return static_cast<std::int32_t>(row.ColumnInt(1)); });
+    const auto* value = Find<std::int32_t>(key);
+    return value ? *value : defaultValue;
 }
 
 float SqliteKeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
-    // SQLite has no NaN: it stores one as NULL, which therefore reads back as NaN.
-    return Select(key, FLOAT_KIND, defaultValue, [](const SqliteStatement& row) {
-        return row.ColumnIsNull(1) ? std::numeric_limits<float>::quiet_NaN()
-                                   : static_cast<float>(row.ColumnDouble(1));
-    });
+    const auto* value = Find<float>(key);
+    return value ? *value : defaultValue;
 }
 
 std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    return Select(key, STRING_KIND, std::string(defaultValue),
-                  [](const SqliteStatement& row) { return row.ColumnText(1); });
+    const auto* value = Find<std::string>(key);
+    return value ? *value : std::string(defaultValue);
+}
+
+// Only a key seen for the first time allocates; a text assigned over a text reuses its buffer.
+template <typename T, typename V>
+void SqliteKeyValueStore::Put(std::string_view key, V value) {
+    auto entry = _entries.find(key);
+    if (entry == _entries.end()) {
+        entry = _entries.emplace(std::string(key), Entry{}).first;
+    }
+    if (T* held = std::get_if<T>(&entry->second.value)) {
+        if (SameValue(*held, value)) {
+            return;
+        }
+        *held = value;
+    } else {
+        entry->second.value.template emplace<T>(value);
+    }
+    if (!entry->second.dirty) {
+        entry->second.dirty = true;
+        _dirty.push_back(entry);
+    }
 }
 
 void SqliteKeyValueStore::SetInt(std::string_view key, std::int32_t value) {
-    Upsert(key, INT_KIND, std::int64_t{value});
+    Put<std::int32_t>(key, value);
 }
 
-// Floats are kept as SQLite reals; every float is exactly representable as one, so nothing is lost.
 void SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
-    Upsert(key, FLOAT_KIND, static_cast<double>(value));
+    Put<float>(key, value);
 }
 
 void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
-    Upsert(key, STRING_KIND, value);
+    Put<std::string>(key, value);
 }
 
+// Removing every entry from memory drops their pending writes too; the file's rows go at the next
+// commit, before whatever is written after this.
 void SqliteKeyValueStore::DeleteAll() {
-    BeginFrameIfNeeded();
-    if (!_deleteAll.Execute()) {
-        LogFailure("deleting every key", {});
-    }
+    _entries.clear();
+    _dirty.clear();
+    _wipePending = true;
 }
 
-void SqliteKeyValueStore::Commit() {
-    if (!_inTransaction) {
-        return;
+bool SqliteKeyValueStore::WritePending(std::string& failedStep) {
+    if (!_begin.Execute()) {
+        failedStep = "starting the transaction";
+        return false;
+    }
+    if (_wipePending && !_deleteAll.Execute()) {
+        failedStep = "deleting every key";
+        return false;
+    }
+    for (const Entries::iterator entry : _dirty) {
+        const StoredValue& value = entry->second.value;
+        _replace.Bind(1, entry->first);
+        if (const auto* number = std::get_if<std::int32_t>(&value)) {
+            _replace.Bind(2, std::int64_t{INT_KIND});
+            _replace.Bind(3, std::int64_t{*number});
+        } else if (const auto* real = std::get_if<float>(&value)) {
+            // Every float is exactly representable as a SQLite real, so nothing is lost.
+            _replace.Bind(2, std::int64_t{FLOAT_KIND});
+            _replace.Bind(3, static_cast<double>(*real));
+        } else {
+            assert(std::holds_alternative<std::string>(value) && "only a written value is dirty");
+            _replace.Bind(2, std::int64_t{STRING_KIND});
+            _replace.Bind(3, std::string_view(std::get<std::string>(value)));
+        }
+        if (!_replace.Execute()) {
+            failedStep = fmt::format("writing key {}", entry->first);
+            return false;
+        }
     }
     if (!_commit.Execute()) {
-        LogFailure("committing the frame's writes", {});
+        failedStep = "committing";
+        return false;
     }
-    // A failed commit may have rolled back or may still be open (busy); SQLite knows which.
-    _inTransaction = sqlite3_get_autocommit(_database) == 0;
+    return true;
+}
+
+// A failed commit undoes its transaction and keeps everything pending, so the next commit writes the
+// whole of it again: the file never holds part of a frame.
+void SqliteKeyValueStore::Commit() {
+    if (!HasUncommittedWrites()) {
+        return;
+    }
+    std::string failedStep;
+    if (!WritePending(failedStep)) {
+        if (_failedCommits++ == 0) {
+            Log::Error("key-value store {}: committing the frame's writes failed ({}): {}; they stay pending "
+                       "for the next commit",
+                       _path.string(), failedStep, sqlite3_errmsg(_database));
+        }
+        if (sqlite3_get_autocommit(_database) == 0 && !_rollback.Execute()) {
+            Log::Error("key-value store {}: rolling back a failed commit failed: {}", _path.string(),
+                       sqlite3_errmsg(_database));
+        }
+        return;
+    }
+    if (_failedCommits > 0) {
+        Log::Info("key-value store {}: committed after {} failed attempts", _path.string(), _failedCommits);
+        _failedCommits = 0;
+    }
+    for (const Entries::iterator entry : _dirty) {
+        entry->second.dirty = false;
+    }
+    _dirty.clear();
+    _wipePending = false;
 }
 
 } // namespace furnish

@@ -1,18 +1,26 @@
 #pragma once
 
-// The durable key-value store: one SQLite file in write-ahead-log mode.
-// Writes go into a transaction that the first write of a frame opens and
-// Commit (the end of the frame) closes, so a frame's changes become durable
-// together and a crash loses at most the frame in progress. A file that is
-// not a usable store is never overwritten: it is moved aside and a fresh
-// store takes its place.
+// The durable key-value store: one SQLite file in write-ahead-log mode,
+// with every entry held in memory. Opening reads the whole file (the game
+// stores a few dozen values); reads are served from memory and writes change
+// memory and mark the entry dirty. Commit (the end of the frame) writes the
+// dirty entries in one transaction, so a frame's changes become durable
+// together and a crash loses at most the frame in progress. Because the file
+// is read only at opening, another connection's commits are seen when the
+// store is next opened. A file that is not a usable store is never
+// overwritten: it is moved aside and a fresh store takes its place.
 
 #include "engine/core/Result.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/SqliteStatement.h"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
 struct sqlite3;
 
@@ -28,8 +36,9 @@ public:
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
-    // The store's operations, as KeyValueStore describes them; a failing statement is logged with
-    // the path, the key and SQLite's message, and a read then gives the default.
+    // The store's operations, as KeyValueStore describes them. Reads and writes touch memory only;
+    // a commit that fails is logged with the path and SQLite's message, and its writes stay
+    // pending for the next commit.
     bool HasKey(std::string_view key) const override;
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
     float GetFloat(std::string_view key, float defaultValue) const override;
@@ -46,7 +55,7 @@ public:
     // Where an unusable file found at opening was moved; empty when none was.
     const std::filesystem::path& SetAsidePath() const { return _setAsidePath; }
     // True while writes wait for the next commit.
-    bool HasUncommittedWrites() const { return _inTransaction; }
+    bool HasUncommittedWrites() const { return _wipePending || !_dirty.empty(); }
 
 private:
     // Why a connection attempt failed; only a damaged file is set aside.
@@ -57,6 +66,16 @@ private:
         std::string message;
     };
 
+    // A value as held in memory; monostate is a new entry, or a kind this build does not know.
+    using StoredValue = std::variant<std::monostate, std::int32_t, float, std::string>;
+    // One key's value, and whether the file still holds an older one.
+    struct Entry {
+        StoredValue value;
+        bool dirty = false;
+    };
+    // Every entry by key, looked up by string_view without building a string.
+    using Entries = std::map<std::string, Entry, std::less<>>;
+
     // Not connected yet; Open connects.
     explicit SqliteKeyValueStore(std::filesystem::path path);
 
@@ -66,32 +85,40 @@ private:
     ConnectOutcome Configure();
     // Compiles every statement the store runs.
     ConnectOutcome PrepareStatements();
+    // Reads every entry of the file into memory.
+    ConnectOutcome LoadEntries();
     // The outcome for the connection's last SQLite error.
     ConnectOutcome Failed(std::string_view action) const;
     // Finalizes the statements and closes the file.
     void Disconnect();
     // Moves the file and its companions to a new ".corrupt-" name; gives that name.
     Result<std::filesystem::path> SetAside() const;
-    // Opens the frame's transaction on its first write.
-    void BeginFrameIfNeeded();
-    // Writes one value of a kind under a key.
+    // The value under a key when it holds a T, else null.
     template <typename T>
-    void Upsert(std::string_view key, int kind, T value);
-    // Reads the value under a key when it has the kind, else gives the default.
-    template <typename T, typename Reader>
-    T Select(std::string_view key, int kind, T defaultValue, Reader reader) const;
-    // Logs a failed statement with the path, the key (if any) and SQLite's message.
-    void LogFailure(std::string_view action, std::string_view key) const;
+    const T* Find(std::string_view key) const;
+    // Stores a T under a key and marks it dirty, unless the key already holds exactly that value.
+    template <typename T, typename V>
+    void Put(std::string_view key, V value);
+    // Runs the pending wipe and the dirty entries' writes in one transaction; false, with the
+    // failing step in `failedStep`, when any of it failed.
+    bool WritePending(std::string& failedStep);
 
     std::filesystem::path _path;
     std::filesystem::path _setAsidePath;
     sqlite3* _database = nullptr;
-    bool _inTransaction = false;
+    Entries _entries;
+    // The entries written since the last commit, each once.
+    std::vector<Entries::iterator> _dirty;
+    // DeleteAll was called since the last commit: the file's rows go before the dirty ones land.
+    bool _wipePending = false;
+    // Commits that failed in a row; only the first is logged, so a full disk does not flood the log.
+    int _failedCommits = 0;
     SqliteStatement _begin;
     SqliteStatement _commit;
-    SqliteStatement _upsert;
+    SqliteStatement _rollback;
+    SqliteStatement _replace;
     SqliteStatement _deleteAll;
-    mutable SqliteStatement _select;
+    SqliteStatement _selectAll;
 };
 
 } // namespace furnish

@@ -1,6 +1,7 @@
 // A writer killed at an arbitrary moment must leave a store that opens and
 // holds exactly one whole frame: every frame it reported committed, and
-// nothing of a frame it had not finished.
+// nothing of a frame it had not finished. Most keys change only every few
+// frames, so the store must also keep what a frame left unchanged.
 
 #include "engine/storage/SqliteKeyValueStore.h"
 #include "tests/engine/storage/TemporaryDirectory.h"
@@ -24,6 +25,16 @@ std::string IntKey(int index) {
     return "value " + std::to_string(index);
 }
 
+// A key is written (with the frame's number) on every frame that its period divides.
+std::int32_t Period(int index) {
+    return index % 4 + 1;
+}
+
+// What a key holds once the frame has committed: the last frame that wrote it.
+std::int32_t ExpectedValue(int index, std::int32_t frame) {
+    return frame - frame % Period(index);
+}
+
 // The child's whole life: one frame after another, each reported once committed.
 [[noreturn]] void RunWriter(const std::filesystem::path& path, int reportFd) {
     auto opened = SqliteKeyValueStore::Open(path);
@@ -34,7 +45,9 @@ std::string IntKey(int index) {
     for (std::int32_t frame = store.GetInt("frame", 0) + 1; frame < FRAME_LIMIT; ++frame) {
         store.SetInt("frame", frame);
         for (int index = 0; index < INT_KEYS_PER_FRAME; ++index) {
-            store.SetInt(IntKey(index), frame);
+            if (frame % Period(index) == 0) {
+                store.SetInt(IntKey(index), frame);
+            }
         }
         store.SetFloat("half", static_cast<float>(frame) * 0.5f);
         store.SetString("label", "frame " + std::to_string(frame));
@@ -89,10 +102,13 @@ TEST(SqliteKeyValueStoreDurability, AKilledWriterLeavesEveryCommittedFrameWhole)
         ASSERT_TRUE(opened) << opened.Error();
         const auto& store = *opened.Value();
         EXPECT_TRUE(store.SetAsidePath().empty());
+        // The writer may have committed one frame more than it managed to report, never two.
         const std::int32_t frame = store.GetInt("frame", -1);
         EXPECT_GE(frame, reported);
+        EXPECT_LE(frame, reported + 1);
         for (int index = 0; index < INT_KEYS_PER_FRAME; ++index) {
-            ASSERT_EQ(store.GetInt(IntKey(index), -1), frame) << IntKey(index) << ", round " << round;
+            ASSERT_EQ(store.GetInt(IntKey(index), -1), ExpectedValue(index, frame))
+                << IntKey(index) << ", frame " << frame << ", round " << round;
         }
         EXPECT_EQ(store.GetFloat("half", -1.0f), static_cast<float>(frame) * 0.5f);
         EXPECT_EQ(store.GetString("label"), "frame " + std::to_string(frame));

@@ -1,5 +1,6 @@
-// What the SQLite store adds to the contract: frame transactions, reopening,
-// and what it does with files it cannot use.
+// What the SQLite store adds to the contract: writes held in memory until
+// the frame's commit, reopening, failing commits, and what it does with files
+// it cannot use.
 
 #include "engine/core/Log.h"
 #include "engine/storage/SqliteKeyValueStore.h"
@@ -10,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace furnish;
@@ -29,28 +32,47 @@ protected:
     const std::filesystem::path path = directory / "store.sqlite3";
 };
 
-TEST_F(SqliteKeyValueStoreTest, WritesAreSeenAtOnceAndReachOtherConnectionsOnlyAtCommit) {
-    auto writer = OpenStore(path);
-    auto reader = OpenStore(path);
-    ASSERT_TRUE(writer && reader);
+// Runs SQL on the file through a connection of its own, as another program would.
+void RunSql(const std::filesystem::path& path, const char* sql) {
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(database);
+}
 
+TEST_F(SqliteKeyValueStoreTest, WritesAreSeenAtOnceAndReachTheFileOnlyAtCommit) {
+    auto writer = OpenStore(path);
+    ASSERT_TRUE(writer);
     writer->SetInt("level", 3);
     writer->SetString("name", "room");
     EXPECT_TRUE(writer->HasUncommittedWrites());
     EXPECT_EQ(writer->GetInt("level", 0), 3);
     EXPECT_EQ(writer->GetString("name"), "room");
-    EXPECT_FALSE(reader->HasKey("level"));
+    EXPECT_FALSE(OpenStore(path)->HasKey("level"));
 
     writer->Commit();
     EXPECT_FALSE(writer->HasUncommittedWrites());
-    EXPECT_EQ(reader->GetInt("level", 0), 3);
-    EXPECT_EQ(reader->GetString("name"), "room");
+    EXPECT_EQ(OpenStore(path)->GetInt("level", 0), 3);
+    EXPECT_EQ(OpenStore(path)->GetString("name"), "room");
 
-    // The next frame opens its own transaction.
+    // Writing what a key already holds leaves nothing to commit.
+    writer->SetInt("level", 3);
+    writer->SetString("name", "room");
+    EXPECT_FALSE(writer->HasUncommittedWrites());
+
+    // A wipe waits for the commit as well, and what is written after it survives it.
+    writer->DeleteAll();
     writer->SetInt("level", 4);
-    EXPECT_EQ(reader->GetInt("level", 0), 3);
+    EXPECT_TRUE(writer->HasUncommittedWrites());
+    EXPECT_FALSE(writer->HasKey("name"));
+    EXPECT_EQ(OpenStore(path)->GetString("name"), "room");
     writer->Commit();
+    auto reader = OpenStore(path);
     EXPECT_EQ(reader->GetInt("level", 0), 4);
+    EXPECT_FALSE(reader->HasKey("name"));
 }
 
 TEST_F(SqliteKeyValueStoreTest, ValuesSurviveReopeningAndClosingCommitsTheLastFrame) {
@@ -68,6 +90,111 @@ TEST_F(SqliteKeyValueStoreTest, ValuesSurviveReopeningAndClosingCommitsTheLastFr
     EXPECT_EQ(store->GetInt("committed", 0), 1);
     EXPECT_EQ(store->GetFloat("ratio", 0.0f), 0.1f);
     EXPECT_EQ(store->GetString("pending"), "closing commits me");
+}
+
+TEST_F(SqliteKeyValueStoreTest, EveryKindOfValueReadsBackFromTheFileBitForBit) {
+    const std::int32_t ints[] = {0, -1, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()};
+    const float floats[] = {0.1f, -0.0f, 1e-45f, std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::infinity()};
+    const std::string texts[] = {"", "h\xC3\xA9llo", std::string("a\0b", 3), std::string(100000, 'x')};
+    {
+        auto store = OpenStore(path);
+        ASSERT_TRUE(store);
+        // Each float key first holds +0, so the second write must count as a change even where
+        // the two compare equal.
+        for (std::size_t index = 0; index < std::size(floats); ++index) {
+            store->SetFloat("float " + std::to_string(index), 0.0f);
+        }
+        store->Commit();
+        for (std::size_t index = 0; index < std::size(ints); ++index) {
+            store->SetInt("int " + std::to_string(index), ints[index]);
+        }
+        for (std::size_t index = 0; index < std::size(floats); ++index) {
+            store->SetFloat("float " + std::to_string(index), floats[index]);
+        }
+        store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        for (std::size_t index = 0; index < std::size(texts); ++index) {
+            store->SetString("text " + std::to_string(index), texts[index]);
+        }
+    }
+    auto store = OpenStore(path);
+    ASSERT_TRUE(store);
+    for (std::size_t index = 0; index < std::size(ints); ++index) {
+        EXPECT_EQ(store->GetInt("int " + std::to_string(index), 42), ints[index]);
+    }
+    for (std::size_t index = 0; index < std::size(floats); ++index) {
+        const float read = store->GetFloat("float " + std::to_string(index), 42.0f);
+        EXPECT_EQ(read, floats[index]);
+        EXPECT_EQ(std::signbit(read), std::signbit(floats[index])) << floats[index];
+    }
+    EXPECT_TRUE(std::isnan(store->GetFloat("nan", 42.0f)));
+    for (std::size_t index = 0; index < std::size(texts); ++index) {
+        EXPECT_EQ(store->GetString("text " + std::to_string(index), "default"), texts[index]) << index;
+    }
+    EXPECT_FALSE(store->HasUncommittedWrites());
+}
+
+TEST_F(SqliteKeyValueStoreTest, ARowOfAnUnknownKindIsKeptButNeverRead) {
+    OpenStore(path);
+    RunSql(path, "INSERT INTO entries (key, kind, value) VALUES ('later', 9, 'from a newer build')");
+    {
+        auto store = OpenStore(path);
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->HasKey("later"));
+        EXPECT_EQ(store->GetInt("later", -1), -1);
+        EXPECT_EQ(store->GetString("later", "none"), "none");
+        store->SetInt("other", 1);
+    }
+    ASSERT_TRUE(OpenStore(path)->HasKey("later"));
+    RunSql(path, "DELETE FROM entries WHERE key = 'later' AND kind = 9 AND value = 'from a newer build'");
+    EXPECT_FALSE(OpenStore(path)->HasKey("later")) << "the row was written back changed";
+}
+
+TEST_F(SqliteKeyValueStoreTest, AFailedCommitLandsNothingAndIsRetriedWhole) {
+    auto store = OpenStore(path);
+    ASSERT_TRUE(store);
+    store->SetInt("a", 0);
+    store->SetInt("b", 0);
+    store->Commit();
+    // Another connection makes one key impossible to write, so the commit fails midway.
+    RunSql(path, "CREATE TRIGGER refuse BEFORE INSERT ON entries WHEN NEW.key = 'poison' "
+                 "BEGIN SELECT RAISE(ABORT, 'poison refused'); END");
+
+    ScopedLogCapture log;
+    store->DeleteAll();
+    store->SetInt("a", 1);
+    store->SetInt("poison", 2);
+    store->Commit();
+    ASSERT_EQ(log->Count(LogLevel::Error), 1u);
+    const std::string& message = log->Entries().back().message;
+    for (const std::string& part :
+         {path.string(), std::string("key poison"), std::string("poison refused")}) {
+        EXPECT_NE(message.find(part), std::string::npos) << message;
+    }
+    EXPECT_TRUE(store->HasUncommittedWrites());
+    EXPECT_EQ(store->GetInt("a", -1), 1);
+    EXPECT_FALSE(store->HasKey("b"));
+    {
+        auto other = OpenStore(path);
+        EXPECT_EQ(other->GetInt("a", -1), 0) << "part of a failed commit landed";
+        EXPECT_EQ(other->GetInt("b", -1), 0) << "the wipe of a failed commit landed";
+        EXPECT_FALSE(other->HasKey("poison"));
+    }
+
+    // Failing again every frame is not logged again.
+    store->Commit();
+    EXPECT_EQ(log->Count(LogLevel::Error), 1u);
+
+    RunSql(path, "DROP TRIGGER refuse");
+    store->Commit();
+    EXPECT_FALSE(store->HasUncommittedWrites());
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "committed after 2 failed attempts"));
+    store.reset();
+    auto reopened = OpenStore(path);
+    EXPECT_EQ(reopened->GetInt("a", -1), 1);
+    EXPECT_EQ(reopened->GetInt("poison", -1), 2);
+    EXPECT_FALSE(reopened->HasKey("b"));
 }
 
 // Builds a real store of several pages, closed so that everything sits in the main file.
@@ -123,12 +250,7 @@ const DamageCase DAMAGE_CASES[] = {
      }},
     {"a table of another shape", "has no column named key",
      [](const std::filesystem::path& path) {
-         sqlite3* database = nullptr;
-         ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
-         EXPECT_EQ(sqlite3_exec(database, "CREATE TABLE entries (name TEXT, amount INTEGER)", nullptr,
-                                nullptr, nullptr),
-                   SQLITE_OK);
-         sqlite3_close(database);
+         RunSql(path, "CREATE TABLE entries (name TEXT, amount INTEGER)");
      }},
 };
 
