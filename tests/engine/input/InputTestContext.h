@@ -1,9 +1,10 @@
 #pragma once
 
-// A UI test scene plus scene physics, pointer input with its default camera
-// picker, and an orthographic main camera that maps each pixel onto the world
-// point with the same x and y: a test puts a collider under a screen rectangle
-// by giving that rectangle.
+// A UI test scene plus scene physics and pointer input with its default
+// camera picker. The first collider a test adds brings an orthographic main
+// camera that maps each pixel onto the world point with the same x and y, so
+// a test puts a collider under a screen rectangle by giving that rectangle;
+// tests without colliders see no camera of the fixture.
 
 #include "engine/core/Log.h"
 #include "engine/graphics/Camera.h"
@@ -47,17 +48,21 @@ private:
 
 class InputTestContext : public UiTestContext {
 public:
-    InputTestContext() {
-        SceneObject* cameraObject = Create("Camera");
-        cameraObject->SetPosition({SCREEN.x * 0.5f, SCREEN.y * 0.5f, -10.0f});
-        camera = cameraObject->AddComponent<Camera>();
-        camera->SetProjection(CameraProjection::Orthographic);
-        camera->SetOrthographicSize(SCREEN.y * 0.5f);
-        camera->SetMain(true);
+    // The camera that maps pixels onto the world, made on first use.
+    Camera& PixelCamera() {
+        if (!camera) {
+            SceneObject* cameraObject = Create("PixelCamera");
+            cameraObject->SetPosition({SCREEN.x * 0.5f, SCREEN.y * 0.5f, -10.0f});
+            camera = cameraObject->AddComponent<Camera>();
+            camera->SetProjection(CameraProjection::Orthographic);
+            camera->SetOrthographicSize(SCREEN.y * 0.5f);
+            camera->SetMain(true);
+        }
+        return *camera;
     }
-
-    // Adds a box collider under the screen rectangle (1 unit deep, in front of z = 0) to the object.
-    static void AddCollider(SceneObject* object, Vec2 min, Vec2 size, float depth = 0.0f) {
+    // Adds a box collider under the screen rectangle (1 unit deep, `depth` beyond z = 0) to the object.
+    void AddCollider(SceneObject* object, Vec2 min, Vec2 size, float depth = 0.0f) {
+        PixelCamera();
         object->SetPosition(Vec3(min + size * 0.5f, depth + 0.5f));
         object->AddComponent<BoxCollider>()->SetSize(Vec3(size, 1.0f));
     }

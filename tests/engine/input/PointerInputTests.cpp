@@ -170,7 +170,7 @@ TEST(PointerInput, EventsGoUpToTheNearestObjectWithAnActiveHandler) {
     auto* second = item->AddComponent<PointerRecorder>(&context.journal);
     SceneObject* model = context.Create("model", item);
     auto* modelHandler = model->AddComponent<PointerRecorder>(&context.journal);
-    InputTestContext::AddCollider(context.Create("mesh", model), {0, 0}, {100, 100});
+    context.AddCollider(context.Create("mesh", model), {0, 0}, {100, 100});
 
     modelHandler->SetEnabled(false); // a disabled handler passes the event on
     context.Press({10, 10});

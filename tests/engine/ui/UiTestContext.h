@@ -15,6 +15,9 @@
 
 namespace furnish::test {
 
+// The widget's former name, still used by tests outside the UI's own.
+using Image = UiImage;
+
 class UiTestContext : public SceneTestContext {
 public:
     static constexpr Vec2 SCREEN{1000.0f, 2000.0f};
