@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 
 namespace furnish {
@@ -68,10 +70,22 @@ void FillRoom(RenderList& list, const MeshLibrary& meshes, int boxes) {
     list.ui.AddText(label, "Ready");
 }
 
+// CPU seconds used so far by every thread of the process, llvmpipe's included.
+// Unlike wall time it barely moves when other programs share the machine.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void FrameOfRoom(benchmark::State& state) {
     const int samples = static_cast<int>(state.range(0));
     const int shadowMapSize = static_cast<int>(state.range(1));
     const int boxes = static_cast<int>(state.range(2));
+    const bool hardShadows = state.range(3) != 0;
     auto context = OffscreenContext::Create(WIDTH, HEIGHT, samples);
     if (!context.IsOk()) {
         state.SkipWithError(context.Message().c_str());
@@ -82,6 +96,7 @@ void FrameOfRoom(benchmark::State& state) {
     BuiltinPictures::AddTo(pictures);
     RendererSettings settings;
     settings.shadowMapSize = shadowMapSize > 0 ? shadowMapSize : 16;
+    settings.shadowFilter = hardShadows ? ShadowFilter::Hard : ShadowFilter::Soft;
     auto renderer = Renderer::Create(meshes, pictures, settings);
     if (!renderer.IsOk()) {
         state.SkipWithError(renderer.Message().c_str());
@@ -98,10 +113,13 @@ void FrameOfRoom(benchmark::State& state) {
         renderer.Value()->Render(list, globals, target);
     }
     context.Value()->Finish();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         renderer.Value()->Render(list, globals, target);
         context.Value()->Finish();
     }
+    const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
+    state.counters["allThreadsCpuMs"] = cpuSeconds * 1000.0 / static_cast<double>(state.iterations());
     const RenderStats& stats = renderer.Value()->LastFrameStats();
     state.counters["draws"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
@@ -113,14 +131,16 @@ void FrameOfRoom(benchmark::State& state) {
     }
 }
 
-// Arguments: multisample count, shadow map size (0 draws no shadows), boxes in the room.
+// Arguments: multisample count, shadow map size (0 draws no shadows), boxes in
+// the room, shadow filter (0 soft, 1 hard).
 BENCHMARK(FrameOfRoom)
-    ->ArgNames({"samples", "shadowMap", "boxes"})
-    ->Args({0, 1024, 300})
-    ->Args({4, 1024, 300})
-    ->Args({0, 2048, 300})
-    ->Args({0, 0, 300})
-    ->Args({0, 1024, 0})
+    ->ArgNames({"samples", "shadowMap", "boxes", "hard"})
+    ->Args({0, 1024, 300, 0})
+    ->Args({0, 1024, 300, 1})
+    ->Args({4, 1024, 300, 0})
+    ->Args({0, 2048, 300, 0})
+    ->Args({0, 0, 300, 0})
+    ->Args({0, 1024, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -117,6 +117,10 @@ RenderStatus OffscreenContext::CreateFramebuffers() {
 
 OffscreenContext::~OffscreenContext() {
     if (_context != nullptr) {
+        // The framebuffers belong to this context; whichever context was current
+        // before is current again afterwards.
+        const EGLContext previousContext = eglGetCurrentContext();
+        const EGLDisplay previousDisplay = eglGetCurrentDisplay();
         MakeCurrent();
         if (_drawFramebuffer != _resolveFramebuffer) {
             glDeleteFramebuffers(1, &_drawFramebuffer);
@@ -125,13 +129,16 @@ OffscreenContext::~OffscreenContext() {
         glDeleteFramebuffers(1, &_resolveFramebuffer);
         glDeleteRenderbuffers(1, &_resolveColorBuffer);
         glDeleteRenderbuffers(1, &_depthBuffer);
-        eglMakeCurrent(AsDisplay(_display), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (previousContext != EGL_NO_CONTEXT && previousContext != AsContext(_context)) {
+            eglMakeCurrent(previousDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, previousContext);
+        } else {
+            eglMakeCurrent(AsDisplay(_display), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
         eglDestroyContext(AsDisplay(_display), AsContext(_context));
     }
     // The display is shared by every context of the process (EGL hands out one
     // per platform), so it is not terminated here: that would pull it from
-    // under other live contexts. The thread's EGL state is released instead.
-    eglReleaseThread();
+    // under other live contexts.
 }
 
 void OffscreenContext::MakeCurrent() const {

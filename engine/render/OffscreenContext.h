@@ -20,7 +20,7 @@ public:
     static RenderResult<std::unique_ptr<OffscreenContext>> Create(int width, int height, int samples = 4);
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
-    // Frees the framebuffers and the context.
+    // Frees the framebuffers and the context; a different context that was current stays current.
     ~OffscreenContext();
 
     // Makes this context current on the calling thread.

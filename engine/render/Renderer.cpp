@@ -2,11 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/BakedFont.h"
+#include "engine/render/ShaderSources.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <tuple>
 
 namespace furnish {
@@ -41,6 +43,15 @@ void Merge(AxisBox& into, const AxisBox& box, bool& empty) {
 }
 
 } // namespace
+
+Renderer::LitUniforms Renderer::LitUniformsOf(const GlProgram& program) {
+    return {program.Uniform("uViewProjection"), program.Uniform("uLightViewProjection"),
+            program.Uniform("uLightDirection"), program.Uniform("uShadowNormalOffset"),
+            program.Uniform("uLightColor"),     program.Uniform("uAmbientSky"),
+            program.Uniform("uAmbientGround"),  program.Uniform("uCameraPosition"),
+            program.Uniform("uShadowMap"),      program.Uniform("uShadowStrength"),
+            program.Uniform("uShadowStep")};
+}
 
 RenderResult<std::unique_ptr<Renderer>>
 Renderer::Create(const MeshLibrary& meshes, const PictureAtlas& pictures, RendererSettings settings) {
@@ -81,14 +92,11 @@ RenderStatus Renderer::CompilePrograms() {
         switch (definition.kind) {
         case ShaderKind::LitOpaque:
         case ShaderKind::LitTranslucent: {
-            LitUniforms& u = _lit[definition.kind == ShaderKind::LitOpaque ? OPAQUE : TRANSLUCENT];
-            u = {program.Uniform("uViewProjection"), program.Uniform("uLightViewProjection"),
-                 program.Uniform("uLightDirection"), program.Uniform("uShadowNormalOffset"),
-                 program.Uniform("uLightColor"),     program.Uniform("uAmbientSky"),
-                 program.Uniform("uAmbientGround"),  program.Uniform("uCameraPosition"),
-                 program.Uniform("uShadowMap"),      program.Uniform("uShadowStrength"),
-                 program.Uniform("uShadowStep")};
-            glUniform1i(u.shadowMap, SHADOW_TEXTURE_UNIT);
+            const std::size_t which = definition.kind == ShaderKind::LitOpaque ? OPAQUE : TRANSLUCENT;
+            _lit[which][0] = LitUniformsOf(program);
+            if (const RenderStatus shadowed = CompileShadowedVariant(definition, which); !shadowed.IsOk()) {
+                return shadowed;
+            }
             break;
         }
         case ShaderKind::Sprite:
@@ -112,6 +120,26 @@ RenderStatus Renderer::CompilePrograms() {
         }
     }
     glUseProgram(0);
+    return RenderStatus::Ok();
+}
+
+RenderStatus Renderer::CompileShadowedVariant(const ShaderDefinition& definition, std::size_t which) {
+    // The define goes right after the #version line, which must stay first.
+    const std::string_view fragment = definition.fragmentSource;
+    const std::size_t firstLineEnd = fragment.find('\n') + 1;
+    const std::string source =
+        std::string(fragment.substr(0, firstLineEnd)) +
+        std::string(_settings.shadowFilter == ShadowFilter::Soft ? ShaderSources::SOFT_SHADOWS_DEFINE
+                                                                 : ShaderSources::HARD_SHADOWS_DEFINE) +
+        std::string(fragment.substr(firstLineEnd));
+    RenderResult<GlProgram> program = GlProgram::Compile(definition.name, definition.vertexSource, source);
+    if (!program.IsOk()) {
+        return RenderStatus::Failure(program.Message() + " (with shadows)");
+    }
+    _shadowedLit[which] = std::move(program.Value());
+    glUseProgram(_shadowedLit[which].Handle());
+    _lit[which][1] = LitUniformsOf(_shadowedLit[which]);
+    glUniform1i(_lit[which][1].shadowMap, SHADOW_TEXTURE_UNIT);
     return RenderStatus::Ok();
 }
 
@@ -262,8 +290,8 @@ void Renderer::PrepareLitProgram(std::size_t which, const RenderList& list, cons
                                  const FrameState& frame) {
     const std::size_t index =
         which == OPAQUE ? ShaderLibrary::Solid().index : ShaderLibrary::Translucent().index;
-    const GlProgram& program = _programs[index];
-    const LitUniforms& u = _lit[which];
+    const GlProgram& program = frame.hasShadows ? _shadowedLit[which] : _programs[index];
+    const LitUniforms& u = _lit[which][frame.hasShadows ? 1 : 0];
     glUseProgram(program.Handle());
     program.ApplyGlobals(globals);
     const Vec3 towardsLight = -glm::normalize(list.light.direction);

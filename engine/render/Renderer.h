@@ -25,10 +25,17 @@
 
 namespace furnish {
 
+// How shadow edges are filtered.
+enum class ShadowFilter {
+    Soft, // four filtered lookups: soft edges, the cosy look
+    Hard, // one filtered lookup: crisper edges, much cheaper on software GL
+};
+
 // Choices fixed when the renderer starts.
 struct RendererSettings {
-    int shadowMapSize = 1024;    // texels on a side
-    float shadowSoftness = 1.5f; // spacing of the shadow filter taps, in texels
+    ShadowFilter shadowFilter = ShadowFilter::Soft; // edge filtering of shadows
+    int shadowMapSize = 1024;                       // texels on a side
+    float shadowSoftness = 1.5f;                    // spacing of the shadow filter taps, in texels
 };
 
 // What the last frame cost.
@@ -90,7 +97,9 @@ private:
     };
 
     Renderer(const MeshLibrary& meshes, const PictureAtlas& pictures, RendererSettings settings);
+    static LitUniforms LitUniformsOf(const GlProgram& program);
     RenderStatus CompilePrograms();
+    RenderStatus CompileShadowedVariant(const ShaderDefinition& definition, std::size_t which);
     void CreateTextures();
     void ClassifyDraws(const RenderList& list, const FrameState& frame, AxisBox& casterBounds);
     void BuildInstances(const RenderList& list);
@@ -108,8 +117,9 @@ private:
     const PictureAtlas& _pictures;
     RendererSettings _settings;
     GpuMeshCache _gpuMeshes;
-    std::vector<GlProgram> _programs; // indexed like the shader table
-    LitUniforms _lit[2]{};            // opaque, translucent
+    std::vector<GlProgram> _programs; // indexed like the shader table; lit ones without shadows
+    GlProgram _shadowedLit[2];        // opaque and translucent lit shaders with shadow lookups
+    LitUniforms _lit[2][2]{};         // [opaque, translucent][without, with shadows]
     GLuint _shadowProgram = 0;
     GLuint _spriteProgram = 0;
     GLuint _uiProgram = 0;

@@ -52,19 +52,29 @@ out vec4 fragColor;
 // cheaper than pow on software GL.
 vec3 ToDisplay(vec3 color) { return sqrt(color); }
 
-// Share of the light that reaches the point: four hardware-filtered
-// comparisons on a rotated square, which blurs the edge over a few texels at
-// a fraction of the cost of a full grid.
+// Share of the light that reaches the point. SHADOWS is the number of
+// hardware-filtered comparisons: 4 on a rotated square blur the edge over a
+// few texels, 1 gives a crisper edge for a quarter of the cost. Without
+// SHADOWS there is no lookup at all: software GL runs both sides of a branch,
+// so only leaving the code out saves its cost.
 float LightVisibility() {
-    if (uShadowStrength <= 0.0 || any(lessThan(vShadowCoord.xy, vec2(0.0))) ||
-        any(greaterThan(vShadowCoord.xy, vec2(1.0)))) {
+#ifdef SHADOWS
+    if (any(lessThan(vShadowCoord.xy, vec2(0.0))) || any(greaterThan(vShadowCoord.xy, vec2(1.0)))) {
         return 1.0;
     }
+#if SHADOWS == 4
     float lit = texture(uShadowMap, vec3(vShadowCoord.xy + vec2(-0.4, -1.2) * uShadowStep, vShadowCoord.z));
     lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(1.2, -0.4) * uShadowStep, vShadowCoord.z));
     lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(0.4, 1.2) * uShadowStep, vShadowCoord.z));
     lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(-1.2, 0.4) * uShadowStep, vShadowCoord.z));
-    return mix(1.0, lit * 0.25, uShadowStrength);
+    lit *= 0.25;
+#else
+    float lit = texture(uShadowMap, vShadowCoord);
+#endif
+    return mix(1.0, lit, uShadowStrength);
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
@@ -104,6 +114,9 @@ float RoundedBoxDistance(vec2 point, vec2 halfSize, float radius) {
 )";
 
 } // namespace
+
+const std::string_view SOFT_SHADOWS_DEFINE = "#define SHADOWS 4\n";
+const std::string_view HARD_SHADOWS_DEFINE = "#define SHADOWS 1\n";
 
 const std::string_view LIT_VERTEX = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;

@@ -7,6 +7,10 @@
 
 namespace furnish::ShaderSources {
 
+// Inserted after the #version line of a lit fragment shader, it turns on soft shadow lookups.
+extern const std::string_view SOFT_SHADOWS_DEFINE;
+// Inserted after the #version line of a lit fragment shader, it turns on single-tap shadow lookups.
+extern const std::string_view HARD_SHADOWS_DEFINE;
 // Lit meshes: world position, normal and the shadow-map coordinate.
 extern const std::string_view LIT_VERTEX;
 // "StandartGlow": wrapped diffuse, warm hemisphere ambient, soft shadow, gentle rim glow.

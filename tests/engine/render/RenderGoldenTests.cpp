@@ -45,8 +45,8 @@ protected:
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         }
     }
-    void Open(int width, int height) {
-        _context = std::make_unique<RenderTestContext>(width, height);
+    void Open(int width, int height, RendererSettings settings = {}) {
+        _context = std::make_unique<RenderTestContext>(width, height, settings);
         ASSERT_TRUE(_context->IsReady()) << _context->Error();
     }
     RenderTestContext& Context() { return *_context; }
@@ -88,6 +88,28 @@ TEST_F(RenderGolden, LightWithoutShadowsLeavesTheFloorEven) {
     const glm::ivec2 point = ImagePoint(list, towardsShadow * 1.0f, withShadow);
     EXPECT_LT(Luminance(PixelAt(withShadow, point.x, point.y)),
               Luminance(PixelAt(withoutShadow, point.x, point.y)) - 0.05f);
+}
+
+TEST_F(RenderGolden, HardShadowsAgreeInTheCoreAndSharpenTheEdge) {
+    RenderList scene;
+    Image soft;
+    {
+        Open(160, 160);
+        scene = Context().RoomScene();
+        scene.meshes.push_back(Context().Mesh("Cube", Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f), SAGE));
+        soft = Context().Render(scene);
+    }
+    RendererSettings settings;
+    settings.shadowFilter = ShadowFilter::Hard;
+    Open(160, 160, settings);
+    const Image hard = Context().Render(scene);
+    const Vec3 towardsShadow = glm::normalize(Vec3(scene.light.direction.x, 0.0f, scene.light.direction.z));
+    const glm::ivec2 core = ImagePoint(scene, towardsShadow * 1.0f, soft);
+    EXPECT_NEAR(Luminance(PixelAt(hard, core.x, core.y)), Luminance(PixelAt(soft, core.x, core.y)), 0.03f);
+    // Only the rim of the shadow differs.
+    const double differing = GoldenImage::MismatchFraction(hard, soft, 3);
+    EXPECT_GT(differing, 0.0);
+    EXPECT_LT(differing, 0.05);
 }
 
 TEST_F(RenderGolden, TranslucentBoxFadesWithTheGlobalValues) {

@@ -6,7 +6,7 @@
 
 namespace furnish {
 
-RenderTestContext::RenderTestContext(int width, int height) {
+RenderTestContext::RenderTestContext(int width, int height, RendererSettings settings) {
     BuiltinPictures::AddTo(pictures);
     auto context = OffscreenContext::Create(width, height, 4);
     if (!context.IsOk()) {
@@ -14,7 +14,7 @@ RenderTestContext::RenderTestContext(int width, int height) {
         return;
     }
     _context = std::move(context.Value());
-    auto renderer = Renderer::Create(meshes, pictures);
+    auto renderer = Renderer::Create(meshes, pictures, settings);
     if (!renderer.IsOk()) {
         _error = renderer.Message();
         return;
@@ -22,7 +22,15 @@ RenderTestContext::RenderTestContext(int width, int height) {
     _renderer = std::move(renderer.Value());
 }
 
+RenderTestContext::~RenderTestContext() {
+    if (_context != nullptr) {
+        _context->MakeCurrent();
+    }
+    _renderer.reset();
+}
+
 Image RenderTestContext::Render(const RenderList& list) {
+    _context->MakeCurrent();
     _renderer->Render(list, globals, _context->Target());
     return _context->ReadPixels();
 }

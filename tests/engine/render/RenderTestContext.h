@@ -21,7 +21,11 @@ namespace furnish {
 class RenderTestContext {
 public:
     // Creates everything; Error() explains what failed when IsReady() is false.
-    RenderTestContext(int width, int height);
+    RenderTestContext(int width, int height, RendererSettings settings = {});
+    // Frees the renderer while its own context is current.
+    ~RenderTestContext();
+    RenderTestContext(const RenderTestContext&) = delete;
+    RenderTestContext& operator=(const RenderTestContext&) = delete;
 
     bool IsReady() const { return _renderer != nullptr; }
     const std::string& Error() const { return _error; }
