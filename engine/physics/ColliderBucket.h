@@ -5,8 +5,10 @@
 // their centres so that neighbours in space are neighbours in the arrays.
 // Each run of GROUP_SIZE boxes also has the bounds of the whole run. A ray
 // query sweeps the group bounds, then the boxes of the groups it crosses,
-// both with a slab test that the compiler turns into vector code; only the
-// few boxes whose bounds the ray crosses get the exact test on their box.
+// both with the vector slab kernel of SlabSweep; only the few boxes whose
+// bounds the ray crosses get the exact test on their box. Inserting and
+// removing move the boxes behind (a few hundred floats): cheap next to a
+// frame, and it keeps the order without ever rebuilding.
 
 #include "engine/core/Math.h"
 #include "engine/physics/SlabSweep.h"

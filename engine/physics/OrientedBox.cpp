@@ -56,16 +56,6 @@ AxisBox OrientedBox::Bounds() const {
     return {center, extents};
 }
 
-bool OrientedBox::Contains(Vec3 point) const {
-    const Vec3 offset = point - center;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::abs(glm::dot(offset, axes[axis])) > halfExtents[axis]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::optional<BoxRayEntry> OrientedBox::IntersectRay(Vec3 origin, Vec3 direction, float maxDistance) const {
     // Slab test in the box's own frame: the ray is inside the box between the
     // latest of the three slab entries and the earliest of the three exits.

@@ -33,8 +33,6 @@ struct OrientedBox {
     bool SnapToWorldAxes();
     // The smallest axis-aligned box that holds this box.
     AxisBox Bounds() const;
-    // Whether the point lies in the box, its surface included.
-    bool Contains(Vec3 point) const;
     // Where a ray from the origin along the unit direction first enters the box
     // no farther than maxDistance. Boxes are closed: a ray that grazes a face
     // enters. A ray that starts inside the box, or on its surface, does not

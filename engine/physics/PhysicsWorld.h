@@ -29,6 +29,7 @@ namespace furnish {
 
 class PhysicsWorld {
 public:
+    // An empty world in which every pair of layers collides.
     PhysicsWorld();
 
     // Raised by UpdateTriggers for each pair that began to overlap.

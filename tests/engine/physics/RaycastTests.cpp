@@ -227,9 +227,10 @@ TEST(RaycastChanges, StaleIdsAreRefusedAndNeverReachTheSlotsNextCollider) {
     EXPECT_EQ(scene.world.Layer(second), 0);
 }
 
-// Many boxes, several blocks per bucket, and rays that are often parallel to an
-// axis and start on grid planes: the swept result must equal the exact test
-// applied to every box.
+// Many boxes, several groups per bucket, and rays that are often parallel to
+// an axis and start on grid planes: the swept result must equal the exact test
+// applied to every box, before and after the world is churned (removals, slot
+// reuse, layer and kind changes, switching off, moves that spoil the order).
 TEST(RaycastSweep, MatchesTheExactTestOnEveryBox) {
     std::mt19937 random(1234);
     std::uniform_int_distribution<int> grid(-8, 8);
@@ -237,54 +238,83 @@ TEST(RaycastSweep, MatchesTheExactTestOnEveryBox) {
     std::uniform_int_distribution<int> layerPick(0, 3);
     std::uniform_int_distribution<int> yawPick(0, 3);
     const float yaws[] = {0.0f, 90.0f, 45.0f, 30.0f};
-
-    PhysicsTestWorld scene;
-    std::vector<ColliderId> ids;
-    for (int i = 0; i < 400; ++i) {
-        ColliderDesc desc;
+    const auto randomBox = [&] {
         const Vec3 center(static_cast<float>(grid(random)) * 0.5f, static_cast<float>(grid(random)) * 0.25f,
                           static_cast<float>(grid(random)) * 0.5f);
         const Vec3 size(0.5f + static_cast<float>(yawPick(random)) * 0.5f, 0.5f,
                         0.5f + static_cast<float>(yawPick(random)) * 0.25f);
-        desc.box = MakeBox(center, size, yaws[yawPick(random)]);
-        desc.layer = layerPick(random);
-        desc.kind = i % 7 == 0 ? ColliderKind::Trigger : ColliderKind::Solid;
-        desc.enabled = i % 11 != 0;
-        desc.userHandle = static_cast<std::uint64_t>(i);
-        ids.push_back(scene.world.AddCollider(desc));
-    }
-    const Vec3 axisDirections[] = {DOWN, UP, RIGHT, -RIGHT, {0, 0, 1}, {0, 0, -1}};
-    int hits = 0;
-    for (int r = 0; r < 3000; ++r) {
-        const Vec3 origin(static_cast<float>(grid(random)) * 0.25f,
-                          3.0f + static_cast<float>(grid(random)) * 0.25f,
-                          static_cast<float>(grid(random)) * 0.25f);
-        const Vec3 direction = r % 2 == 0 ? axisDirections[r % 6]
-                                          : glm::normalize(Vec3(unit(random), unit(random), unit(random)));
-        const LayerMask mask{static_cast<std::uint32_t>(r % 16)};
-        const auto triggers = r % 3 == 0 ? TriggerInteraction::Collide : TriggerInteraction::Ignore;
-        const float maxDistance = r % 5 == 0 ? 2.0f : 20.0f;
+        return MakeBox(center, size, yaws[yawPick(random)]);
+    };
 
-        std::optional<float> expected;
-        std::size_t expectedIndex = 0;
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            const ColliderId id = ids[i];
-            const bool visible =
-                scene.world.IsEnabled(id) && mask.Contains(scene.world.Layer(id)) &&
-                (scene.world.Kind(id) == ColliderKind::Solid || triggers == TriggerInteraction::Collide);
-            const auto entry = scene.world.Box(id).IntersectRay(origin, direction, maxDistance);
-            if (visible && entry && (!expected || entry->distance < *expected)) {
-                expected = entry->distance;
-                expectedIndex = i;
+    PhysicsTestWorld scene;
+    std::vector<ColliderId> ids;
+    const auto addColliders = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ColliderDesc desc;
+            desc.box = randomBox();
+            desc.layer = layerPick(random);
+            desc.kind = i % 7 == 0 ? ColliderKind::Trigger : ColliderKind::Solid;
+            desc.enabled = i % 11 != 0;
+            desc.userHandle = static_cast<std::uint64_t>(ids.size());
+            ids.push_back(scene.world.AddCollider(desc));
+        }
+    };
+    const auto checkRays = [&](int count) {
+        const Vec3 axisDirections[] = {DOWN, UP, RIGHT, -RIGHT, {0, 0, 1}, {0, 0, -1}};
+        int hits = 0;
+        for (int r = 0; r < count; ++r) {
+            const Vec3 origin(static_cast<float>(grid(random)) * 0.25f,
+                              3.0f + static_cast<float>(grid(random)) * 0.25f,
+                              static_cast<float>(grid(random)) * 0.25f);
+            const Vec3 direction = r % 2 == 0
+                                       ? axisDirections[r % 6]
+                                       : glm::normalize(Vec3(unit(random), unit(random), unit(random)));
+            const LayerMask mask{static_cast<std::uint32_t>(r % 16)};
+            const auto triggers = r % 3 == 0 ? TriggerInteraction::Collide : TriggerInteraction::Ignore;
+            const float maxDistance = r % 5 == 0 ? 2.0f : 20.0f;
+
+            std::optional<float> expected;
+            ColliderId expectedId;
+            for (const ColliderId id : ids) {
+                const bool visible =
+                    scene.world.IsValid(id) && scene.world.IsEnabled(id) &&
+                    mask.Contains(scene.world.Layer(id)) &&
+                    (scene.world.Kind(id) == ColliderKind::Solid || triggers == TriggerInteraction::Collide);
+                const auto entry = scene.world.Box(id).IntersectRay(origin, direction, maxDistance);
+                if (visible && entry &&
+                    (!expected || entry->distance < *expected ||
+                     (entry->distance == *expected && id.index < expectedId.index))) {
+                    expected = entry->distance;
+                    expectedId = id;
+                }
+            }
+            const auto hit = scene.world.Raycast(origin, direction, maxDistance, mask, triggers);
+            ASSERT_EQ(hit.has_value(), expected.has_value()) << "ray " << r;
+            if (hit) {
+                ++hits;
+                EXPECT_NEAR(hit->distance, *expected, 1e-5f) << "ray " << r;
+                EXPECT_EQ(hit->collider, expectedId) << "ray " << r;
             }
         }
-        const auto hit = scene.world.Raycast(origin, direction, maxDistance, mask, triggers);
-        ASSERT_EQ(hit.has_value(), expected.has_value()) << "ray " << r;
-        if (hit) {
-            ++hits;
-            EXPECT_NEAR(hit->distance, *expected, 1e-5f) << "ray " << r;
-            EXPECT_EQ(hit->collider.index, ids[expectedIndex].index) << "ray " << r;
+        EXPECT_GT(hits, count / 6); // the rays do meet boxes
+    };
+
+    addColliders(400);
+    checkRays(3000);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const ColliderId id = ids[i];
+        if (i % 5 == 0) {
+            scene.world.RemoveCollider(id);
+        } else if (i % 5 == 1) {
+            scene.world.SetLayer(id, layerPick(random));
+        } else if (i % 5 == 2) {
+            scene.world.SetEnabled(id, !scene.world.IsEnabled(id));
+        } else if (i % 5 == 3) {
+            scene.world.SetBox(id, randomBox());
+        } else {
+            scene.world.SetKind(id, i % 2 == 0 ? ColliderKind::Trigger : ColliderKind::Solid);
         }
     }
-    EXPECT_GT(hits, 500); // the rays do meet boxes
+    addColliders(60); // into the freed slots first
+    checkRays(3000);
 }
