@@ -6,6 +6,12 @@
 
 namespace furnish {
 
+BoxCollider::~BoxCollider() {
+    if (_physics != nullptr) {
+        _physics->Untrack(*this);
+    }
+}
+
 void BoxCollider::SetCenter(Vec3 center) {
     _center = center;
     if (_physics != nullptr) {

@@ -20,6 +20,9 @@ class ComponentType;
 
 class BoxCollider final : public Component {
 public:
+    // Leaves the world even when freed without becoming inactive first.
+    ~BoxCollider() override;
+
     // Content fields: "center" and "size" in the object's local space, "isTrigger"
     // (defined with the content registration, in engine_physics_content).
     static void Describe(ComponentType<BoxCollider>& type);
