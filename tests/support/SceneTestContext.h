@@ -25,9 +25,10 @@ public:
     }
     void RunFrames(int count = 1) { engine.RunFrames(static_cast<std::uint64_t>(count), FRAME_STEP); }
 
+    // Declared first so it outlives the engine, whose shutdown still runs hooks that record.
+    std::vector<std::string> journal;
     Engine engine;
     Scene* scene;
-    std::vector<std::string> journal;
 };
 
 // Writes "<name>.<hook>" to a journal for every lifecycle hook.
