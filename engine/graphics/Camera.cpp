@@ -17,6 +17,16 @@ namespace {
 // maps far off screen instead of to infinity.
 constexpr float MINIMUM_DEPTH = 1e-6f;
 
+bool IsValidFieldOfView(float degrees) {
+    return degrees > 0.0f && degrees < 180.0f;
+}
+bool IsValidOrthographicSize(float size) {
+    return size > 0.0f;
+}
+bool AreValidClipPlanes(float nearPlane, float farPlane) {
+    return nearPlane > 0.0f && farPlane > nearPlane;
+}
+
 std::vector<Camera*>& ActiveCameras() {
     static std::vector<Camera*> cameras;
     return cameras;
@@ -42,6 +52,28 @@ std::span<Camera* const> Camera::AllCameras() {
     return ActiveCameras();
 }
 
+void Camera::OnInitialise() {
+    // Content writes the fields directly; settle values that would make a degenerate projection.
+    if (!IsValidFieldOfView(_fieldOfView)) {
+        Log::Error("camera on '{}': field 'fieldOfView' {} must lie between 0 and 180 degrees; using {}",
+                   Owner().Path(), _fieldOfView, DEFAULT_FIELD_OF_VIEW);
+        _fieldOfView = DEFAULT_FIELD_OF_VIEW;
+    }
+    if (!IsValidOrthographicSize(_orthographicSize)) {
+        Log::Error("camera on '{}': field 'orthographicSize' {} must be above 0; using {}", Owner().Path(),
+                   _orthographicSize, DEFAULT_ORTHOGRAPHIC_SIZE);
+        _orthographicSize = DEFAULT_ORTHOGRAPHIC_SIZE;
+    }
+    if (!AreValidClipPlanes(_nearClipPlane, _farClipPlane)) {
+        Log::Error(
+            "camera on '{}': fields 'nearClipPlane' {} and 'farClipPlane' {} need 0 < near < far; using {} "
+            "and {}",
+            Owner().Path(), _nearClipPlane, _farClipPlane, DEFAULT_NEAR_CLIP_PLANE, DEFAULT_FAR_CLIP_PLANE);
+        _nearClipPlane = DEFAULT_NEAR_CLIP_PLANE;
+        _farClipPlane = DEFAULT_FAR_CLIP_PLANE;
+    }
+}
+
 void Camera::OnBecameActive() {
     ActiveCameras().push_back(this);
 }
@@ -51,7 +83,7 @@ void Camera::OnBecameInactive() {
 }
 
 void Camera::SetFieldOfView(float degrees) {
-    if (!(degrees > 0.0f && degrees < 180.0f)) {
+    if (!IsValidFieldOfView(degrees)) {
         Log::Error("camera on '{}': field of view {} refused, it must lie between 0 and 180 degrees",
                    Owner().Path(), degrees);
         return;
@@ -60,7 +92,7 @@ void Camera::SetFieldOfView(float degrees) {
 }
 
 void Camera::SetOrthographicSize(float size) {
-    if (!(size > 0.0f)) {
+    if (!IsValidOrthographicSize(size)) {
         Log::Error("camera on '{}': orthographic size {} refused, it must be above 0", Owner().Path(), size);
         return;
     }
@@ -68,7 +100,7 @@ void Camera::SetOrthographicSize(float size) {
 }
 
 void Camera::SetClipPlanes(float nearPlane, float farPlane) {
-    if (!(nearPlane > 0.0f && farPlane > nearPlane)) {
+    if (!AreValidClipPlanes(nearPlane, farPlane)) {
         Log::Error("camera on '{}': clip planes {} to {} refused, they need 0 < near < far", Owner().Path(),
                    nearPlane, farPlane);
         return;

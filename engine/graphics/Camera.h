@@ -18,6 +18,9 @@
 
 namespace furnish {
 
+template <typename T>
+class ComponentType;
+
 // How a camera projects.
 enum class CameraProjection : std::uint8_t {
     Perspective,  // a vertical field of view
@@ -27,6 +30,14 @@ enum class CameraProjection : std::uint8_t {
 class Camera final : public Component {
 public:
     ~Camera() override;
+    // Content fields: "projection", "fieldOfView", "orthographicSize", "nearClipPlane",
+    // "farClipPlane", "isMain".
+    static void Describe(ComponentType<Camera>& type);
+
+    static constexpr float DEFAULT_FIELD_OF_VIEW = 60.0f;    // degrees
+    static constexpr float DEFAULT_ORTHOGRAPHIC_SIZE = 5.0f; // world units
+    static constexpr float DEFAULT_NEAR_CLIP_PLANE = 0.3f;   // world units
+    static constexpr float DEFAULT_FAR_CLIP_PLANE = 1000.0f; // world units
 
     // The main camera: the first active, enabled camera flagged main, otherwise the one of all
     // active, enabled cameras that became active first; null when there is none.
@@ -70,6 +81,7 @@ public:
     Vec3 ScreenToWorldPoint(Vec3 screenPoint) const;
 
 private:
+    void OnInitialise() override;
     void OnBecameActive() override;
     void OnBecameInactive() override;
     // A point in camera space (+Z forward) under a pixel at a depth.
@@ -78,10 +90,10 @@ private:
     Vec2 HalfExtentAt(float depth) const;
 
     CameraProjection _projection = CameraProjection::Perspective;
-    float _fieldOfView = 60.0f;
-    float _orthographicSize = 5.0f;
-    float _nearClipPlane = 0.3f;
-    float _farClipPlane = 1000.0f;
+    float _fieldOfView = DEFAULT_FIELD_OF_VIEW;
+    float _orthographicSize = DEFAULT_ORTHOGRAPHIC_SIZE;
+    float _nearClipPlane = DEFAULT_NEAR_CLIP_PLANE;
+    float _farClipPlane = DEFAULT_FAR_CLIP_PLANE;
     bool _isMain = false;
 };
 

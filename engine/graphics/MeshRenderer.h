@@ -15,6 +15,8 @@ public:
     MeshRenderer() : RendererComponent(RendererKind::Mesh) {}
     // Starts with a built-in mesh; an unknown name is logged and kept with empty bounds.
     explicit MeshRenderer(std::string_view meshName);
+    // Content fields: the base's, then "mesh" (a built-in mesh name).
+    static void Describe(ComponentType<MeshRenderer>& type);
 
     // The mesh drawn; an empty name draws nothing.
     const Mesh& GetMesh() const { return _mesh; }

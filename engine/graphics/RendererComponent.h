@@ -21,12 +21,17 @@
 
 namespace furnish {
 
+template <typename T>
+class ComponentType;
+
 // Which concrete renderer a RendererComponent is, so the registry can keep typed lists.
 enum class RendererKind : std::uint8_t { Mesh, Sprite };
 
 class RendererComponent : public Component {
 public:
     ~RendererComponent() override;
+    // Content fields: "materials" (a list of shared material names, null for an empty slot).
+    static void Describe(ComponentType<RendererComponent>& type);
 
     // The concrete type.
     RendererKind Kind() const { return _kind; }

@@ -15,6 +15,8 @@ namespace furnish {
 class SpriteRenderer final : public RendererComponent {
 public:
     SpriteRenderer() : RendererComponent(RendererKind::Sprite) {}
+    // Content fields: the base's, then "color", "size" and "sprite".
+    static void Describe(ComponentType<SpriteRenderer>& type);
 
     // The tint, with its opacity.
     Color GetColor() const { return _color; }
@@ -32,6 +34,8 @@ public:
     AxisBox LocalBounds() const override { return {Vec3(0.0f), Vec3(_size * 0.5f, 0.0f)}; }
 
 private:
+    void OnInitialise() override;
+
     Color _color;
     Vec2 _size{1.0f};
     std::string _spriteName;
