@@ -8,19 +8,13 @@ namespace furnish {
 
 namespace {
 
-std::string ShaderLog(GLuint shader) {
+// The driver's info log of a shader or program, read with the matching pair of GL calls.
+std::string InfoLog(GLuint object, void (*getParameter)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*)) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    return log.c_str();
-}
-
-std::string ProgramLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program, length, nullptr, log.data());
+    getLog(object, length, nullptr, log.data());
     return log.c_str();
 }
 
@@ -33,7 +27,7 @@ GLuint CompileStage(GLenum stage, std::string_view source, std::string& error) {
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled != GL_TRUE) {
-        error = ShaderLog(shader);
+        error = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(shader);
         return 0;
     }
@@ -66,8 +60,8 @@ RenderResult<GlProgram> GlProgram::Compile(std::string_view name, std::string_vi
     GLint linked = GL_FALSE;
     glGetProgramiv(program._program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        return RenderStatus::Failure("shader \"" + std::string(name) +
-                                     "\" failed to link: " + ProgramLog(program._program));
+        return RenderStatus::Failure("shader \"" + std::string(name) + "\" failed to link: " +
+                                     InfoLog(program._program, glGetProgramiv, glGetProgramInfoLog));
     }
     GLint uniformCount = 0;
     glGetProgramiv(program._program, GL_ACTIVE_UNIFORMS, &uniformCount);

@@ -241,6 +241,18 @@ TEST_F(RenderGolden, UiButtonWithTextAndPicture) {
     EXPECT_LT(coin.b, 0.5f);
 }
 
+TEST_F(RenderGolden, ShaderErrorsNameTheShaderAndStage) {
+    Open(16, 16);
+    const ShaderDefinition& solid = ShaderLibrary::Get(ShaderLibrary::Solid());
+    const auto broken =
+        GlProgram::Compile("Broken", solid.vertexSource,
+                           "#version 300 es\nprecision highp float;\nout vec4 c;\nvoid main() { c = 1; }\n");
+    ASSERT_FALSE(broken.IsOk());
+    EXPECT_NE(broken.Message().find("\"Broken\""), std::string::npos) << broken.Message();
+    EXPECT_NE(broken.Message().find("fragment stage"), std::string::npos) << broken.Message();
+    EXPECT_TRUE(GlProgram::Compile("Solid", solid.vertexSource, solid.fragmentSource).IsOk());
+}
+
 TEST(OffscreenContext, RejectsAnEmptySize) {
     const auto context = OffscreenContext::Create(0, 720);
     ASSERT_FALSE(context.IsOk());
