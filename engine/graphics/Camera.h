@@ -45,7 +45,9 @@ public:
     // Every active, enabled camera, in the order they became active.
     static std::span<Camera* const> AllCameras();
 
+    // Perspective or orthographic.
     CameraProjection Projection() const { return _projection; }
+    // Switches the projection; the other one's settings are kept for later.
     void SetProjection(CameraProjection projection) { _projection = projection; }
     // Vertical field of view in degrees (perspective).
     float FieldOfView() const { return _fieldOfView; }
@@ -63,6 +65,7 @@ public:
     void SetClipPlanes(float nearPlane, float farPlane);
     // Whether the camera is flagged as the main one.
     bool IsMain() const { return _isMain; }
+    // Flags or unflags the camera as the main one.
     void SetMain(bool isMain) { _isMain = isMain; }
 
     // Screen width over height.
@@ -81,8 +84,11 @@ public:
     Vec3 ScreenToWorldPoint(Vec3 screenPoint) const;
 
 private:
+    // Settles out-of-range values written by content.
     void OnInitialise() override;
+    // Joins the list of active cameras.
     void OnBecameActive() override;
+    // Leaves the list of active cameras.
     void OnBecameInactive() override;
     // A point in camera space (+Z forward) under a pixel at a depth.
     Vec3 CameraSpacePoint(Vec2 pixel, float depth) const;

@@ -27,8 +27,8 @@ class Material {
 public:
     // One float property, keyed by its id from Shader::PropertyToId.
     struct FloatProperty {
-        int id = 0;
-        float value = 0.0f;
+        int id = 0;         // from Shader::PropertyToId
+        float value = 0.0f; // the property's value
     };
 
     // A material with the shader, or "StandartGlow" when the shader is null.
@@ -40,6 +40,7 @@ public:
 
     // The asset name.
     const std::string& Name() const { return _name; }
+    // Renames the material (a library keeps the name it was added under).
     void SetName(std::string name) { _name = std::move(name); }
 
     // The shader; never null.
@@ -49,6 +50,7 @@ public:
 
     // The base colour.
     Color GetColor() const { return _color; }
+    // Changes the base colour.
     void SetColor(Color color) { _color = color; }
 
     // Sets a float property by name.
@@ -68,10 +70,10 @@ private:
     friend class RendererComponent;
 
     std::string _name;
-    const Shader* _shader = nullptr;
-    Color _color;
-    std::vector<FloatProperty> _floats;
-    ObjectId _ownerRenderer; // the renderer that made this copy for itself; none for assets
+    const Shader* _shader = nullptr;    // never null after construction
+    Color _color;                       // white unless set
+    std::vector<FloatProperty> _floats; // few entries, searched in order
+    ObjectId _ownerRenderer;            // the renderer that made this copy for itself; none for assets
 };
 
 } // namespace furnish

@@ -12,6 +12,7 @@ namespace furnish {
 
 class MeshRenderer final : public RendererComponent {
 public:
+    // A renderer without a mesh; it draws nothing until given one.
     MeshRenderer() : RendererComponent(RendererKind::Mesh) {}
     // Starts with a built-in mesh; an unknown name is logged and kept with empty bounds.
     explicit MeshRenderer(std::string_view meshName);
@@ -27,10 +28,11 @@ public:
     // Draws a mesh the caller describes (content meshes).
     void SetMesh(Mesh mesh);
 
+    // The mesh's own box.
     AxisBox LocalBounds() const override { return _mesh.bounds; }
 
 private:
-    Mesh _mesh;
+    Mesh _mesh; // name and local bounds; empty draws nothing
 };
 
 } // namespace furnish

@@ -61,6 +61,7 @@ public:
     const std::vector<MaterialPtr>& Materials();
 
 protected:
+    // Subclasses name their kind, which picks the registry list they join.
     explicit RendererComponent(RendererKind kind) : _kind(kind) {}
     // Subclasses call this whenever their local bounds change.
     void InvalidateBounds() { _boundsVersion = 0; }
@@ -68,17 +69,20 @@ protected:
 private:
     friend class RendererRegistry;
 
+    // Joins the registry; final so no subclass can forget to.
     void OnBecameActive() final;
+    // Leaves the registry.
     void OnBecameInactive() final;
+    // Replaces the slot's material by a copy of this renderer's own unless it already is one.
     void MakeSlotOwn(std::size_t slot);
 
     // A slot holds the renderer's own copy when the material records this renderer as its
     // owner, so slots can be written wholesale (by the content loader too) without bookkeeping.
     std::vector<MaterialPtr> _materials;
-    mutable AxisBox _worldBounds;
+    mutable AxisBox _worldBounds;             // cached result of WorldBounds
     mutable std::uint64_t _boundsVersion = 0; // transform version the cache was made at; 0 is stale
     std::int32_t _registrySlot = -1;          // index in the registry's list of its kind
-    RendererKind _kind;
+    RendererKind _kind;                       // the concrete type
 };
 
 } // namespace furnish

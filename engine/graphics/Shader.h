@@ -18,6 +18,7 @@ namespace furnish {
 
 class Shader {
 public:
+    // Handles are pointers to the table's entries, so entries are never copied.
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
 
@@ -50,8 +51,9 @@ public:
 
 private:
     friend struct ShaderTable;
+    // Only the table of known shaders makes entries.
     constexpr explicit Shader(std::string_view name) : _name(name) {}
-    std::string_view _name;
+    std::string_view _name; // points at a literal of the table
 };
 
 } // namespace furnish

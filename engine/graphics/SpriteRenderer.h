@@ -14,12 +14,14 @@ namespace furnish {
 
 class SpriteRenderer final : public RendererComponent {
 public:
+    // A white 1 x 1 quad.
     SpriteRenderer() : RendererComponent(RendererKind::Sprite) {}
     // Content fields: the base's, then "color", "size" and "sprite".
     static void Describe(ComponentType<SpriteRenderer>& type);
 
     // The tint, with its opacity.
     Color GetColor() const { return _color; }
+    // Changes the tint.
     void SetColor(Color color) { _color = color; }
 
     // Width and height in sprite units.
@@ -29,16 +31,19 @@ public:
 
     // The picture or fill, by name; empty draws a plain quad.
     const std::string& SpriteName() const { return _spriteName; }
+    // Changes the picture or fill.
     void SetSpriteName(std::string name) { _spriteName = std::move(name); }
 
+    // The quad's box, flat along local Z.
     AxisBox LocalBounds() const override { return {Vec3(0.0f), Vec3(_size * 0.5f, 0.0f)}; }
 
 private:
+    // Settles a negative size written by content.
     void OnInitialise() override;
 
-    Color _color;
-    Vec2 _size{1.0f};
-    std::string _spriteName;
+    Color _color;            // white unless set
+    Vec2 _size{1.0f};        // sprite units
+    std::string _spriteName; // empty: a plain quad
 };
 
 } // namespace furnish
