@@ -241,6 +241,68 @@ TEST_F(RenderGolden, UiButtonWithTextAndPicture) {
     EXPECT_LT(coin.b, 0.5f);
 }
 
+// Everything together, as a level looks while a rug is dragged: walls on +X and
+// +Z, furniture faded, the rug's footprint valid, the game screen's buttons.
+TEST_F(RenderGolden, FurnishedRoomWhileARugIsDragged) {
+    Open(360, 640);
+    RenderTestContext& c = Context();
+    RenderList list;
+    list.camera.position = Vec3(-3.4f, 6.2f, -4.6f);
+    list.camera.rotation = QuatFromEulerDegrees(Vec3(45.0f, 35.0f, 0.0f));
+    list.camera.fieldOfViewDegrees = 50.0f;
+    list.light.direction = glm::normalize(Vec3(0.5f, -1.0f, 0.6f));
+    const Color wall{0.95f, 0.89f, 0.80f, 1.0f};
+    MeshDraw floor = c.Mesh("Plane", Vec3(0.0f), Vec3(5.0f, 1.0f, 5.0f), Color{0.80f, 0.62f, 0.45f, 1.0f});
+    floor.castsShadow = false;
+    list.meshes.push_back(floor);
+    list.meshes.push_back(c.Mesh("Cube", Vec3(2.6f, 1.25f, 0.0f), Vec3(0.2f, 2.5f, 5.4f), wall));
+    list.meshes.push_back(c.Mesh("Cube", Vec3(0.0f, 1.25f, 2.6f), Vec3(5.0f, 2.5f, 0.2f), wall));
+    // A sofa against the back wall, a round table, a plant in a pot.
+    const Color sofa{0.55f, 0.70f, 0.78f, 1.0f};
+    std::vector<MeshDraw> furniture{
+        c.Mesh("RoundedCube", Vec3(-0.3f, 0.25f, 2.0f), Vec3(2.2f, 0.5f, 0.9f), sofa),
+        c.Mesh("RoundedCube", Vec3(-0.3f, 0.7f, 2.35f), Vec3(2.2f, 0.6f, 0.25f), sofa),
+        c.Mesh("RoundedCube", Vec3(-1.3f, 0.55f, 2.0f), Vec3(0.25f, 0.35f, 0.9f), sofa),
+        c.Mesh("RoundedCube", Vec3(0.7f, 0.55f, 2.0f), Vec3(0.25f, 0.35f, 0.9f), sofa),
+        c.Mesh("Cylinder", Vec3(-0.3f, 0.45f, 0.6f), Vec3(1.1f, 0.06f, 1.1f),
+               Color{0.72f, 0.50f, 0.34f, 1.0f}),
+        c.Mesh("Cylinder", Vec3(-0.3f, 0.21f, 0.6f), Vec3(0.14f, 0.42f, 0.14f),
+               Color{0.60f, 0.42f, 0.30f, 1.0f}),
+        c.Mesh("Cylinder", Vec3(1.9f, 0.2f, 1.9f), Vec3(0.4f, 0.4f, 0.4f), TERRACOTTA),
+        c.Mesh("Sphere", Vec3(1.9f, 0.65f, 1.9f), Vec3(0.7f), Color{0.45f, 0.66f, 0.42f, 1.0f}),
+    };
+    for (MeshDraw& item : furniture) {
+        item.material.shader = ShaderLibrary::Translucent();
+        list.meshes.push_back(item);
+    }
+    c.globals.SetGlobalFloat("_AlphaGlobal", 1.0f);
+    c.globals.SetGlobalFloat("_ObjectAlpha", 0.5f);
+    // The dragged rug stays solid, lifted a little, with its footprint below.
+    list.meshes.push_back(c.Mesh("RoundedCube", Vec3(-0.6f, 0.35f, -1.0f), Vec3(1.8f, 0.04f, 1.2f), MUSTARD));
+    SpriteDraw footprint;
+    footprint.world = glm::translate(Mat4(1.0f), Vec3(-0.6f, 0.0f, -1.0f)) *
+                      glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1.0f, 0.0f, 0.0f));
+    footprint.size = Vec2(2.0f, 1.5f);
+    footprint.color = Color{0.36f, 0.78f, 0.52f, 0.95f};
+    footprint.pattern = SpritePattern::Outlined;
+    list.sprites.push_back(footprint);
+    // The game screen: a restart button and the money label.
+    list.ui.AddRect({Vec2(20.0f, 560.0f), Vec2(64.0f, 64.0f), Color{1.0f, 0.98f, 0.94f, 1.0f},
+                     Color{0.80f, 0.62f, 0.45f, 1.0f}, 32.0f, 3.0f, 1.0f});
+    list.ui.AddPicture({Vec2(36.0f, 576.0f), Vec2(32.0f, 32.0f), c.pictures.Find("Cross"),
+                        Color{0.55f, 0.38f, 0.26f, 1.0f}});
+    list.ui.AddPicture({Vec2(236.0f, 572.0f), Vec2(40.0f, 40.0f), c.pictures.Find("Coin"), Color{}});
+    UiText money;
+    money.position = Vec2(282.0f, 572.0f);
+    money.size = Vec2(70.0f, 40.0f);
+    money.fontSize = 30.0f;
+    money.color = Color{0.40f, 0.26f, 0.16f, 1.0f};
+    money.horizontal = HorizontalAlign::Left;
+    list.ui.AddText(money, "250");
+    const Image image = c.Render(list);
+    EXPECT_TRUE(GoldenImage::Matches(image, "furnished_room"));
+}
+
 TEST_F(RenderGolden, ShaderErrorsNameTheShaderAndStage) {
     Open(16, 16);
     const ShaderDefinition& solid = ShaderLibrary::Get(ShaderLibrary::Solid());
