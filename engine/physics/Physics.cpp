@@ -62,6 +62,10 @@ RayHit Physics::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Trigg
 }
 
 RayHit Physics::Cast(const Ray& ray, float maxDistance, LayerMask mask, TriggerInteraction triggers) {
+    // A ray sees every move made before it: one compare tells whether anything moved.
+    if (SceneObject::ChangeStamp() != _syncedStamp) {
+        SyncColliders();
+    }
     const std::optional<ColliderHit> hit = _world.Raycast(ray.origin, ray.direction, maxDistance, mask,
                                                           triggers, {&Physics::OnCurrentLayer, &mask});
     if (!hit) {
@@ -80,6 +84,7 @@ void Physics::SyncColliders() {
     for (BoxCollider* collider : _colliders) {
         collider->Sync();
     }
+    _syncedStamp = SceneObject::ChangeStamp();
 }
 
 void Physics::StepTriggers() {

@@ -11,13 +11,10 @@
 //
 // When a query sees a change. A collider joins and leaves the world at once
 // when its component becomes active or inactive, and its own setters apply at
-// once. Its object's pose and layer are read at sync points: the input step
-// and the physics-trigger step of every frame, and SyncColliders(). Between
-// them a query also skips, at once, every collider whose object has left the
-// query's layers, so an item lifted onto another layer never meets its own
-// rays; a collider that moved or joined the layers since is seen from the next
-// sync point on. (Reading every object at every query would cost more than the
-// query itself; the scene offers no change notification to do better.)
+// once. Its object's pose and layer are brought in before a query whenever any
+// object moved or changed layer since the last sync (SceneObject::ChangeStamp),
+// so every query sees every change made before it, at the cost of one compare
+// when nothing moved.
 
 #include "engine/physics/ColliderDesc.h"
 #include "engine/physics/LayerMask.h"
@@ -80,6 +77,7 @@ private:
     PhysicsWorld _world;
     std::vector<BoxCollider*> _colliders;
     std::vector<TriggerListener*> _listeners;
+    std::uint64_t _syncedStamp = 0; // SceneObject::ChangeStamp() at the last sync
 };
 
 } // namespace furnish

@@ -13,11 +13,22 @@
 namespace furnish {
 
 namespace {
+std::uint64_t changeCounter = 1;
 std::uint64_t NextTransformVersion() {
-    static std::uint64_t counter = 1;
-    return ++counter;
+    return ++changeCounter;
 }
 } // namespace
+
+std::uint64_t SceneObject::ChangeStamp() {
+    return changeCounter;
+}
+
+void SceneObject::SetLayer(int layer) {
+    if (_layer != layer) {
+        _layer = layer;
+        ++changeCounter;
+    }
+}
 
 SceneObject::SceneObject(std::string name) : _name(std::move(name)) {}
 

@@ -63,7 +63,7 @@ public:
 
     // Physics layer index (see the layer table).
     int Layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    void SetLayer(int layer);
 
     // Transform, local to the parent.
     Vec3 LocalPosition() const { return _localPosition; }
@@ -94,6 +94,9 @@ public:
     Vec3 Up() const { return TransformDirection({0, 1, 0}); }
     // Bumped whenever this object's world transform may have changed.
     std::uint64_t TransformVersion() const;
+    // Grows whenever any object's transform or layer changes, so a cache of world poses
+    // (the physics colliders) can tell in one compare that nothing moved.
+    static std::uint64_t ChangeStamp();
 
     // Components.
     template <typename T, typename... Args>

@@ -51,15 +51,14 @@ TEST(BoxCollider, FollowsItsObjectsWorldTransformFromTheNextSyncPoint) {
     EXPECT_EQ(context.Below({1.9f, 0, -2}), collider);
     EXPECT_EQ(context.Below({0, 0, -3.1f}), nullptr);
 
-    // Moving the parent moves the collider at the next sync point: a frame, or an explicit sync.
+    // Moving the parent moves the collider for the very next ray.
     parent->SetLocalPosition({10, 0, 0});
-    EXPECT_EQ(context.Below({0, 0, -2}), collider);
-    EXPECT_NEAR(collider->Bounds().center.x, 10.0f, TOLERANCE); // bounds read the transform itself
-    context.RunFrames();
+    EXPECT_NEAR(collider->Bounds().center.x, 10.0f, TOLERANCE);
     EXPECT_EQ(context.Below({0, 0, -2}), nullptr);
     EXPECT_EQ(context.Below({10, 0, -2}), collider);
+    context.RunFrames();
+    EXPECT_EQ(context.Below({10, 0, -2}), collider);
     parent->SetLocalPosition({20, 0, 0});
-    context.physics.SyncColliders();
     EXPECT_EQ(context.Below({20, 0, -2}), collider);
     // The collider's own setters apply at once.
     parent->SetLocalPosition({10, 0, 0});
@@ -68,7 +67,7 @@ TEST(BoxCollider, FollowsItsObjectsWorldTransformFromTheNextSyncPoint) {
     EXPECT_EQ(context.Below({10, 0, -2}), collider);
 }
 
-TEST(BoxCollider, LeavesTheRaysOfALayerAtOnceAndJoinsThoseOfAnotherAtTheNextSyncPoint) {
+TEST(BoxCollider, ChangesLayerForTheVeryNextRay) {
     PhysicsSceneContext context;
     SceneObject* item = context.AddBox("item", {0, 0.5f, 0}, {1, 1, 1}, "InteractiveObject");
     SceneObject* floor = context.AddBox("floor", {0, -0.5f, 0}, {10, 1, 10}, "Floor");
@@ -80,12 +79,9 @@ TEST(BoxCollider, LeavesTheRaysOfALayerAtOnceAndJoinsThoseOfAnotherAtTheNextSync
     const LayerMask itemsAndFloor = LayerMask::GetMask({"InteractiveObject", "Floor"});
     EXPECT_EQ(Physics::Raycast({{0, 10, 0}, DOWN}, 20, itemsAndFloor).collider.Get(),
               floor->GetComponent<BoxCollider>());
-    EXPECT_EQ(context.Below({0, 0, 0}, "MovingObject"), nullptr); // joins at the next sync point
-    context.RunFrames();
     EXPECT_EQ(context.Below({0, 0, 0}, "MovingObject"), item->GetComponent<BoxCollider>());
     EXPECT_EQ(context.Below({0, 0, 0}, "InteractiveObject"), nullptr);
     item->SetLayer(Layer("InteractiveObject"));
-    context.physics.SyncColliders();
     EXPECT_EQ(context.Below({0, 0, 0}, "InteractiveObject"), item->GetComponent<BoxCollider>());
 }
 
