@@ -5,7 +5,7 @@
 // asset database (see RegisterGraphicsAssets), and an unknown name fails the
 // load. A field of type MaterialPtr takes the shared material itself.
 
-#include "engine/content/FieldTraits.h"
+#include "engine/graphics/AssetHandleFieldTraits.h"
 #include "engine/graphics/Material.h"
 
 #include <string_view>
@@ -19,15 +19,6 @@ struct MaterialAsset {
 
 // Lets a component hold plain MaterialPtr fields; content writes each as a material name or null.
 template <>
-struct FieldTraits<MaterialPtr> {
-    static FieldKind Kind(const ComponentRegistry& registry) {
-        return FieldTraits<AssetRef<MaterialAsset>>::Kind(registry);
-    }
-    static void Assign(MaterialPtr& out, const ContentValue& value, const InstanceLinks& links) {
-        AssetRef<MaterialAsset> reference;
-        FieldTraits<AssetRef<MaterialAsset>>::Assign(reference, value, links);
-        out = reference.Get();
-    }
-};
+struct FieldTraits<MaterialPtr> : AssetHandleFieldTraits<MaterialAsset> {};
 
 } // namespace furnish

@@ -5,7 +5,7 @@
 // RegisterGraphicsAssets), and an unknown name fails the load. A field of
 // type Mesh takes the name and the bounds it resolved to.
 
-#include "engine/content/FieldTraits.h"
+#include "engine/graphics/AssetHandleFieldTraits.h"
 #include "engine/graphics/Mesh.h"
 
 #include <string_view>
@@ -19,15 +19,6 @@ struct MeshAsset {
 
 // Lets a component hold a plain Mesh field; content writes it as a mesh name.
 template <>
-struct FieldTraits<Mesh> {
-    static FieldKind Kind(const ComponentRegistry& registry) {
-        return FieldTraits<AssetRef<MeshAsset>>::Kind(registry);
-    }
-    static void Assign(Mesh& out, const ContentValue& value, const InstanceLinks& links) {
-        AssetRef<MeshAsset> reference;
-        FieldTraits<AssetRef<MeshAsset>>::Assign(reference, value, links);
-        out = reference.Get();
-    }
-};
+struct FieldTraits<Mesh> : AssetHandleFieldTraits<MeshAsset> {};
 
 } // namespace furnish
