@@ -1,6 +1,7 @@
 #include "engine/scene/Component.h"
 
 #include "engine/scene/ComponentLifecycle.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 
 #include <typeinfo>
@@ -9,6 +10,11 @@ namespace furnish {
 
 Component::~Component() {
     ComponentLifecycle::Forget(*this);
+    // Normally deactivation has stopped them already; a component freed without it still
+    // must not leave tasks behind that would resume for an owner that is gone.
+    if (Engine::HasCurrent()) {
+        Engine::Current().Tasks().StopOwned(Id(), TaskSelection::Everything);
+    }
 }
 
 void Component::Update() {

@@ -8,8 +8,12 @@
 // frame while active, OnBecameInactive when it stops counting as active, and
 // OnDestroyed once when it is destroyed at the end of a frame.
 
+#include "engine/core/DelayedCall.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/Task.h"
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +43,27 @@ public:
     // The registered type name, or the C++ type name when the type is not registered.
     virtual std::string TypeName() const;
 
+    // Starts a task owned by this component and runs its first step before returning. On an
+    // inactive component nothing runs: a warning is logged and the handle is empty. The task
+    // stops when the component stops counting as active or is destroyed.
+    TaskHandle StartTask(Task task);
+    // Stops a task of this component; it never resumes. Harmless once the task has ended.
+    void StopTask(TaskHandle handle);
+    // Stops every task of this component; its delayed calls stay.
+    void StopAllTasks();
+    // Calls this component's operation once after the seconds of game time, unless the
+    // component stops counting as active first.
+    template <typename T>
+    void Invoke(void (T::*operation)(), float seconds);
+    // Cancels the pending delayed calls of the operation.
+    template <typename T>
+    void CancelInvoke(void (T::*operation)());
+    // Cancels every pending delayed call of this component.
+    void CancelInvoke();
+    // True while a delayed call of the operation is pending.
+    template <typename T>
+    bool IsInvoking(void (T::*operation)()) const;
+
 protected:
     Component() = default;
 
@@ -61,6 +86,11 @@ private:
     friend void Destroy(SceneObject* object);
     friend void Destroy(Component* component);
 
+    // The non-template halves of Invoke, CancelInvoke and IsInvoking; a null key means any.
+    void StartDelayedCall(Task call, const HandlerKey& key);
+    void CancelDelayedCalls(const HandlerKey* key);
+    std::size_t CountDelayedCalls(const HandlerKey* key) const;
+
     SceneObject* _owner = nullptr;
     std::int32_t _updateSlot = -1;
     bool _enabled = true;
@@ -73,5 +103,27 @@ private:
     bool _beingDestroyed = false;
     bool _destroyedCalled = false;
 };
+
+// ---- templates ----
+
+template <typename T>
+void Component::Invoke(void (T::*operation)(), float seconds) {
+    static_assert(std::is_base_of_v<Component, T>, "a delayed call runs an operation of a component");
+    assert(dynamic_cast<T*>(this) && "the operation belongs to another component type");
+    T* self = static_cast<T*>(this);
+    StartDelayedCall(CallAfterSeconds(self, operation, seconds), Event<>::MemberKey(self, operation));
+}
+
+template <typename T>
+void Component::CancelInvoke(void (T::*operation)()) {
+    const HandlerKey key = Event<>::MemberKey(static_cast<const T*>(this), operation);
+    CancelDelayedCalls(&key);
+}
+
+template <typename T>
+bool Component::IsInvoking(void (T::*operation)()) const {
+    const HandlerKey key = Event<>::MemberKey(static_cast<const T*>(this), operation);
+    return CountDelayedCalls(&key) > 0;
+}
 
 } // namespace furnish

@@ -19,11 +19,20 @@ Engine::Engine() {
     currentEngine = this;
     Time::Reset();
     _updates.reserve(1024);
+    // Tasks resume in their two phases, and a component that stops counting as active takes
+    // its tasks and delayed calls with it.
+    Phase(FramePhase::Tasks).Add(&_tasks, &TaskScheduler::ResumeFrameWaits);
+    Phase(FramePhase::EndOfFrame).Add(&_tasks, &TaskScheduler::ResumeEndOfFrameWaits);
+    _componentDeactivated.Add(HandlerKey{&_tasks, {0, 0}}, [this](Component* component) {
+        _tasks.StopOwned(component->Id(), TaskSelection::Everything);
+    });
 }
 
 Engine::~Engine() {
     _scenes.UnloadAll();
     RunDestruction();
+    // Ownerless tasks end here, while their destructors can still reach the engine.
+    _tasks.StopAll();
     currentEngine = nullptr;
     Time::Reset();
 }

@@ -12,6 +12,7 @@
 //   9. render   10. end-of-frame waits   11. deferred destruction   12. store commit
 
 #include "engine/core/Event.h"
+#include "engine/core/TaskScheduler.h"
 #include "engine/scene/SceneManager.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     static bool HasCurrent();
 
     SceneManager& Scenes() { return _scenes; }
+    // The cooperative tasks and delayed calls, resumed in the Tasks and EndOfFrame phases.
+    TaskScheduler& Tasks() { return _tasks; }
     // Runs one frame covering this much real time.
     void Frame(double realDeltaSeconds);
     // Runs frames of a fixed step.
@@ -67,6 +70,7 @@ private:
     Event<> _phases[static_cast<std::size_t>(FramePhase::Count)];
     Event<Component*> _componentDeactivated;
     bool _inFrame = false;
+    TaskScheduler _tasks;
 };
 
 } // namespace furnish
