@@ -38,13 +38,19 @@ public:
     // Shows or hides the transition image.
     void SetTransaction(bool active);
 
+    // The root UI canvas; its scale factor turns screen pixels into canvas units.
     Canvas* RootCanvas() const { return _rootCanvas.Get(); }
+    // The camera that renders the UI.
     Camera* GuiCamera() const { return _guiCamera.Get(); }
+    // The screen showing now, or null.
     GUIScreen* ActiveScreen() const { return _activeScreen.Get(); }
 
+    // Content fields: "_screens", "_transactionImage", "_rootCanvas", "_guiCamera",
+    // "_graphicRaycaster".
     static void Describe(ComponentType<GUIManager>& type);
 
 protected:
+    // Gives every listed screen its PreInit and hides it, in list order.
     void OnBecameActive() override;
 
 private:

@@ -23,6 +23,7 @@ public:
     // deactivated; the base does nothing.
     virtual void PreInit();
 
+    // Content field: "_screenType".
     static void Describe(ComponentType<GUIScreen>& type);
 
 private:

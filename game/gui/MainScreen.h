@@ -19,10 +19,13 @@ public:
     // Listener of the start button.
     void StartButtonHandler();
 
+    // Content fields: those of GUIScreen, "_button".
     static void Describe(ComponentType<MainScreen>& type);
 
 protected:
+    // Attaches the start button's listener.
     void OnBecameActive() override;
+    // Detaches it.
     void OnBecameInactive() override;
 
 private:

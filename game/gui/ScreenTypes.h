@@ -13,4 +13,7 @@ enum class ScreenTypes : std::int32_t {
     Result = 3, // the level-complete screen with the reward and Continue
 };
 
+// The value's name as content and traces write it ("Main"); "None" for values outside the list.
+const char* ScreenTypesName(ScreenTypes screenType);
+
 } // namespace furnish
