@@ -26,7 +26,6 @@ void BoxesController::OnLevelRestarted() {
 
 void BoxesController::CreateBox() {
     if (_itemsToUnpack.empty()) {
-        TraceLine("bus").Field("name", "OnAllInteriorsPlaced");
         GameEvents::OnAllInteriorsPlaced.Raise();
         return;
     }

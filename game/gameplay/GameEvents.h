@@ -34,6 +34,9 @@ public:
 
     // Drops every handler (tests start from a clean bus).
     static void ClearAllForTesting();
+    // Writes a "bus" trace line for every event but the frequent OnHandUpdate, ahead of the
+    // handlers attached later; an automation run installs it before the game scene loads.
+    static void InstallTrace();
 };
 
 } // namespace furnish
