@@ -4,15 +4,33 @@
 // position in the room, snaps the item onto the cell grid, tells valid spots
 // from invalid ones, claims cells, and reports placements.
 //
-// Contract used by the level flow (the box that unpacks the item) and the
-// hand overlay; the interiors folder completes this class.
+// The item's logical body (collider, footprint, connecting surface) moves at
+// once; its visible model rides on a separate "MovingObject" that follows the
+// body every frame with damped smoothing, so the model glides while the logic
+// snaps. The four item kinds derive from this class and supply the validity
+// rule and, for wall items, the footprint template.
 
+#include "engine/content/TemplateRef.h"
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/input/IPointerHandler.h"
 #include "engine/scene/Component.h"
+#include "game/interiors/ObjectRaycastInfo.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace furnish {
 
+class Animator;
+class Camera;
+class DimensionsCell;
+class PlacementCell;
+class SceneObject;
 template <typename T>
 class ComponentType;
 
@@ -23,6 +41,15 @@ public:
     // Raised when any item is lifted (true) or released (false).
     static inline Event<InteriorObjectController*, bool> OnActivityChanged;
 
+    // The lift applied to pointer positions on a 1440 x 2560 reference screen, in pixels.
+    static inline const Vec2 FINGER_OFFSET{0.0f, 150.0f};
+    // Reference screen height in pixels.
+    static constexpr float DEFAULT_SCREEN_HEIGHT = 2560.0f;
+    // Reference screen width in pixels.
+    static constexpr float DEFAULT_SCREEN_WIDTH = 1440.0f;
+    // The animator parameter id of "IsTaken", looked up once.
+    static const int IsTaken;
+
     // Sets up finger offset, camera, bounds, footprint and evaluation records.
     void Initialize();
     // Fits the item's bounds to a quarter turn about the vertical axis.
@@ -30,7 +57,93 @@ public:
     // Moves the item into the current room at the spawn point and makes it draggable; idempotent.
     void Activate();
 
+    // Continues a lift: evaluates the spot under the dragging pointer.
+    void OnDrag(const PointerEventData& eventData) override;
+    // Activates the item if needed and lifts it, unless something stands on it.
+    void OnPointerDown(const PointerEventData& eventData) override;
+    // Ends a lift: claims the cells of a valid spot, or goes back to the last valid one.
+    void OnPointerUp(const PointerEventData& eventData) override;
+
+    // Gives the visible model the translucent shader when true, the solid one when false.
+    void SetObjectState(bool isPlaced);
+    // Handler of OnActivityChanged: translucent while another carpet or wall item is lifted.
+    void OnOnActivityChanged(InteriorObjectController* controller, bool isTaken);
+    // Handler of the fade-out signal: solid again.
+    void OnFadeOut();
+
+    // Evaluates the spot under a screen position: floor ray, clamp, footprint rays, rule, snap.
+    void UpdatePosition(Vec3 screenPosition);
+    // The height of the item's pivot over the spot just evaluated.
+    float GetHeight() const;
+    // Fills the set with the items standing on this one; true when it is empty (or a carpet).
+    bool CheckPlacedObjects(std::unordered_set<InteriorObjectController*>& placedObjects) const;
+
+    // True for wall items (wall controllers and their subclasses).
+    bool IsWallItem() const;
+    // True for carpet items (carpet controllers and their subclasses).
+    bool IsCarpetItem() const;
+
+    // The latest drag evaluation (read by the item kinds and tests).
+    const ObjectRaycastInfo& RaycastInfo() const { return _objectRaycastInfo; }
+    // The item's footprint; null before Initialize.
+    DimensionsCell* Footprint() const;
+    // The item's world extent, read from its box collider.
+    const AxisBox& ObjectBounds() const { return _objectBounds; }
+    // The lift applied to pointer positions on this screen.
+    Vec2 FingerOffset() const { return _fingerOffset; }
+    // Whether Activate has run.
+    bool IsActivated() const { return _isActive; }
+    // Whether a lift is in progress.
+    bool IsDragging() const { return _isDragging; }
+    // Where an invalid release puts the item back.
+    Vec3 LastValidPosition() const { return _lastValidPosition; }
+    // The moving object carrying the visible model; null before activation.
+    SceneObject* MovingTransform() const { return _movingTransform.Get(); }
+    // The cells claimed at the last valid release; none before the first one.
+    const std::optional<std::vector<Ref<PlacementCell>>>& LastSucessfullCells() const {
+        return _lastSucessfullCells;
+    }
+
     static void Describe(ComponentType<InteriorObjectController>& type);
+
+protected:
+    // Decides whether the spot just evaluated is valid, reading _objectRaycastInfo; the base
+    // rule reports every spot valid.
+    virtual void UpdatePositionInternal(bool& isValid);
+    // The footprint template to copy; the base loads "DimensionsCell_Object".
+    virtual TemplateRef GetDimensionsCell();
+
+    // Subscribes the highlight handlers.
+    void OnBecameActive() override;
+    // Moves the visible model toward the body with damped smoothing.
+    void Update() override;
+    // Unsubscribes the highlight handlers.
+    void OnBecameInactive() override;
+
+    // The latest drag evaluation.
+    ObjectRaycastInfo _objectRaycastInfo;
+
+private:
+    // The physics layer the item rests on: "InteractiveObjectWall" for wall items.
+    std::string_view RestingLayer() const;
+    // Claims a cell: the item becomes its PlacedObject and is listed in its PlacedObjects.
+    void Claim(PlacementCell& cell);
+    // The names of the cells claimed at the last valid release, for the trace.
+    std::vector<std::string> ClaimedCellPaths() const;
+
+    Ref<DimensionsCell> _dimensionsCell;
+    bool _isActive = false;
+    Ref<Camera> _gameCamera;
+    Vec3 _lastValidPosition{0.0f};
+    Ref<SceneObject> _connectingSurfaceObject;
+    Ref<Animator> _animator;
+    Vec3 _refVelocity{0.0f};
+    bool _isMaterialsBackups = false;
+    Ref<SceneObject> _movingTransform;
+    bool _isDragging = false;
+    AxisBox _objectBounds;
+    Vec2 _fingerOffset{0.0f};
+    std::optional<std::vector<Ref<PlacementCell>>> _lastSucessfullCells;
 };
 
 } // namespace furnish

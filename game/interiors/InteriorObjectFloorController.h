@@ -1,0 +1,23 @@
+#pragma once
+
+// Items that stand on floor groups only: cells of ignored floor groups are
+// accepted wherever they lie, all other cells must share one floor group.
+
+#include "game/interiors/InteriorObjectController.h"
+
+namespace furnish {
+
+template <typename T>
+class ComponentType;
+
+class InteriorObjectFloorController : public InteriorObjectController {
+public:
+    // Content fields: those of the base class.
+    static void Describe(ComponentType<InteriorObjectFloorController>& type);
+
+protected:
+    // Valid when every footprint cell has a floor-group target cell, free or held by a wall item or carpet.
+    void UpdatePositionInternal(bool& isValid) override;
+};
+
+} // namespace furnish

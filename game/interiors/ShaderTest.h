@@ -1,0 +1,61 @@
+#pragma once
+
+// Drives the fade of the room while a carpet or wall item is dragged. Its own
+// animation moves _alpha (through the animator bool "Alpha", set whenever an
+// item is lifted or released) and calls FadeOut; every frame the component
+// writes the global shader values "_AlphaGlobal" and, while the item of the
+// latest lift or release is a carpet or wall item, "_ObjectAlpha".
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+
+namespace furnish {
+
+class Animator;
+class InteriorObjectController;
+template <typename T>
+class AnimatableType;
+template <typename T>
+class ComponentType;
+
+class ShaderTest : public Component {
+public:
+    // Raised by FadeOut while the latest lifted or released item is a carpet or wall item.
+    static inline Event<> OnFadeOut;
+
+    // Id of the global shader value "_AlphaGlobal", looked up once.
+    static const int Alpha;
+    // Id of the animator parameter "Alpha", looked up once.
+    static const int AlphaBool;
+    // Id of the global shader value "_ObjectAlpha", looked up once.
+    static const int ObjectAlpha;
+
+    // The fade amount, moved by the component's own animation.
+    float _alpha = 0.0f;
+
+    // Handler of InteriorObjectController::OnActivityChanged: plays the fade and notes the item.
+    void InteriorObjectControllerOnActivityChanged(InteriorObjectController* controller, bool isActive);
+    // Called from the component's animation; passes the fade-out signal on to the items.
+    void FadeOut();
+
+    // Content fields: "_alpha".
+    static void Describe(ComponentType<ShaderTest>& type);
+    // Animation bindings: the float "_alpha" and the operation "FadeOut".
+    static void DescribeAnimatable(AnimatableType<ShaderTest>& type);
+
+protected:
+    // Takes the animator, sets both global values to 1 and subscribes.
+    void OnBecameActive() override;
+    // Writes the global values from _alpha.
+    void Update() override;
+    // Unsubscribes.
+    void OnBecameInactive() override;
+
+private:
+    Ref<Animator> _animator;
+    Ref<InteriorObjectController> _currentController;
+    bool _isNeedUpdateObjects = false;
+};
+
+} // namespace furnish
