@@ -43,31 +43,31 @@ public:
     }
 };
 
-// Resumes in the first later frame whose game time has reached now plus the seconds, so
-// the wait stretches with the time scale and never ends while the game is paused.
-class WaitForSeconds : public TaskWaitProtocol {
+// A wait of some seconds on one of the two clocks.
+template <TaskWaitKind CLOCK>
+class WaitForClock : public TaskWaitProtocol {
 public:
-    explicit WaitForSeconds(float seconds) : _seconds(seconds) {}
+    explicit WaitForClock(float seconds) : _seconds(seconds) {}
     // Coroutine protocol: registers the wait.
     bool await_suspend(CoroutineHandle<TaskPromise> waiting) const {
-        return TaskScheduler::Suspend(waiting, {TaskWaitKind::GameSeconds, _seconds});
+        return TaskScheduler::Suspend(waiting, {CLOCK, _seconds});
     }
 
 private:
     float _seconds;
 };
 
-// Like WaitForSeconds, counting real time, which the time scale does not touch.
-class WaitForSecondsRealtime : public TaskWaitProtocol {
+// Resumes in the first later frame whose game time has reached now plus the seconds, so
+// the wait stretches with the time scale and never ends while the game is paused.
+class WaitForSeconds : public WaitForClock<TaskWaitKind::GameSeconds> {
 public:
-    explicit WaitForSecondsRealtime(float seconds) : _seconds(seconds) {}
-    // Coroutine protocol: registers the wait.
-    bool await_suspend(CoroutineHandle<TaskPromise> waiting) const {
-        return TaskScheduler::Suspend(waiting, {TaskWaitKind::RealSeconds, _seconds});
-    }
+    using WaitForClock::WaitForClock;
+};
 
-private:
-    float _seconds;
+// Like WaitForSeconds, counting real time, which the time scale does not touch.
+class WaitForSecondsRealtime : public WaitForClock<TaskWaitKind::RealSeconds> {
+public:
+    using WaitForClock::WaitForClock;
 };
 
 // A condition wait: goes on at once when the predicate already gives the expected answer;
