@@ -12,12 +12,12 @@ namespace furnish {
 
 // A mesh ready to draw.
 struct GpuMesh {
-    GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;
-    GLuint indexBuffer = 0;
-    GLsizei indexCount = 0;
-    std::uint32_t revision = 0;
-    bool uploaded = false;
+    GLuint vertexArray = 0;     // vertex layout, with the instance attributes enabled
+    GLuint vertexBuffer = 0;    // positions and normals
+    GLuint indexBuffer = 0;     // 32-bit triangle indices
+    GLsizei indexCount = 0;     // indices to draw
+    std::uint32_t revision = 0; // library revision of the uploaded copy
+    bool uploaded = false;      // the GL names exist
 };
 
 class GpuMeshCache {

@@ -19,9 +19,9 @@ struct MeshVertex {
 
 // Vertices, triangle indices (three per triangle) and the bounds of the vertices.
 struct MeshData {
-    std::vector<MeshVertex> vertices;
-    std::vector<std::uint32_t> indices;
-    AxisBox bounds;
+    std::vector<MeshVertex> vertices;   // shared by the triangles
+    std::vector<std::uint32_t> indices; // three per triangle
+    AxisBox bounds;                     // of the vertices, kept up to date by the generators
 
     // Number of triangles.
     std::size_t TriangleCount() const { return indices.size() / 3; }

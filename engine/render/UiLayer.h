@@ -63,11 +63,11 @@ struct UiPicture {
 
 // One entry of the layer; only the member of its kind is meaningful.
 struct UiElement {
-    UiElementKind kind = UiElementKind::Rect;
-    UiRect rect;
-    UiText text;
-    UiPicture picture;
-    std::uint32_t textOffset = 0; // text bytes in the layer's buffer
+    UiElementKind kind = UiElementKind::Rect; // which member below counts
+    UiRect rect;                              // for Rect
+    UiText text;                              // for Text
+    UiPicture picture;                        // for Picture
+    std::uint32_t textOffset = 0;             // text bytes in the layer's buffer
     std::uint32_t textLength = 0;
 };
 
