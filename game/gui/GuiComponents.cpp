@@ -1,0 +1,34 @@
+#include "game/gui/GuiComponents.h"
+
+#include "engine/content/ComponentRegistry.h"
+#include "game/gui/GUIDesignController.h"
+#include "game/gui/GUIDesignItem.h"
+#include "game/gui/GUIManager.h"
+#include "game/gui/GUIMoneyLabel.h"
+#include "game/gui/GUIScreen.h"
+#include "game/gui/GameScreen.h"
+#include "game/gui/MainScreen.h"
+#include "game/gui/ResultScreen.h"
+
+namespace furnish {
+
+void RegisterGuiComponents(ComponentRegistry& registry) {
+    // The enum comes first: the screens' "_screenType" field is described with it.
+    registry.RegisterEnum<ScreenTypes>("ScreenTypes",
+                                       {
+                                           {ScreenTypesName(ScreenTypes::None), ScreenTypes::None},
+                                           {ScreenTypesName(ScreenTypes::Main), ScreenTypes::Main},
+                                           {ScreenTypesName(ScreenTypes::Game), ScreenTypes::Game},
+                                           {ScreenTypesName(ScreenTypes::Result), ScreenTypes::Result},
+                                       });
+    registry.Register<GUIScreen>("GUIScreen");
+    registry.Register<GUIManager>("GUIManager");
+    registry.Register<MainScreen>("MainScreen");
+    registry.Register<GameScreen>("GameScreen");
+    registry.Register<GUIDesignController>("GUIDesignController");
+    registry.Register<GUIDesignItem>("GUIDesignItem");
+    registry.Register<ResultScreen>("ResultScreen");
+    registry.Register<GUIMoneyLabel>("GUIMoneyLabel");
+}
+
+} // namespace furnish

@@ -1,0 +1,66 @@
+#include "game/gui/ResultScreen.h"
+
+#include "engine/automation/Trace.h"
+#include "engine/content/ComponentType.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/GameEvents.h"
+#include "game/persistence/Saves.h"
+
+#include <fmt/format.h>
+
+namespace furnish {
+
+namespace {
+// The placement the ad events report for the interstitial asked for after a level.
+constexpr const char* RESULT_SCREEN_PLACEMENT = "Result_screen";
+} // namespace
+
+void ResultScreen::OnBecameActive() {
+    if (_rewardLabel) {
+        _rewardLabel->SetText(fmt::format("{}", _reward));
+    } else {
+        Log::Error("'{}': the result screen has no reward label", Owner().Path());
+    }
+    if (_continueButton) {
+        _continueButton->OnClick.Add(this, &ResultScreen::ContinueButtonHandler);
+    } else {
+        Log::Error("'{}': the result screen has no continue button", Owner().Path());
+    }
+}
+
+void ResultScreen::OnBecameInactive() {
+    if (_continueButton) {
+        _continueButton->OnClick.Remove(this, &ResultScreen::ContinueButtonHandler);
+    }
+}
+
+void ResultScreen::ContinueButtonHandler() {
+    PrefsInt& softCurrency = Saves::SoftCurrency();
+    softCurrency.SetValue(softCurrency.Value() + _reward);
+    TraceLine("reward_credited").Field("reward", _reward).Field("balance", softCurrency.Value());
+
+    PrefsInt& currentLevel = Saves::CurrentLevel();
+    currentLevel.SetValue(currentLevel.Value() + 1);
+
+    // AD MANAGER HOOK: the ad manager does not exist yet. When it does, this is where
+    //     if (AdvertisingManager* ads = AdvertisingManager::Instance()) {
+    //         ads->ShowInterstitial(RESULT_SCREEN_PLACEMENT);
+    //     }
+    // is called. The call returns at once and nothing here waits for the ad; the trace line
+    // marks the request so the road of a level can be followed until then.
+    TraceLine("interstitial_requested").Field("placement", RESULT_SCREEN_PLACEMENT);
+
+    GameEvents::OnNextLevel.Raise();
+}
+
+void ResultScreen::Describe(ComponentType<ResultScreen>& type) {
+    type.Base<GUIScreen>()
+        .Field("_reward", &ResultScreen::_reward)
+        .Field("_rewardLabel", &ResultScreen::_rewardLabel)
+        .Field("_continueButton", &ResultScreen::_continueButton);
+}
+
+} // namespace furnish
