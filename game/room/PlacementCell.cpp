@@ -1,0 +1,31 @@
+#include "game/room/PlacementCell.h"
+
+#include "engine/content/ComponentType.h"
+#include "game/interiors/InteriorObjectController.h"
+
+#include <algorithm>
+
+namespace furnish {
+
+void PlacementCell::Describe(ComponentType<PlacementCell>&) {}
+
+void PlacementCell::SetPlacedObject(InteriorObjectController* placedObject) {
+    _placedObject = placedObject;
+}
+
+void PlacementCell::Claim(InteriorObjectController& item) {
+    _placedObject = &item;
+    _placedCells.emplace_back(&item);
+}
+
+void PlacementCell::Release(const InteriorObjectController& item) {
+    _placedObject = nullptr;
+    const auto first =
+        std::find_if(_placedCells.begin(), _placedCells.end(),
+                     [&item](const Ref<InteriorObjectController>& entry) { return entry.Id() == item.Id(); });
+    if (first != _placedCells.end()) {
+        _placedCells.erase(first);
+    }
+}
+
+} // namespace furnish

@@ -1,0 +1,11 @@
+#include "game/room/PlacementCellFloorWall.h"
+
+#include "engine/content/ComponentType.h"
+
+namespace furnish {
+
+void PlacementCellFloorWall::Describe(ComponentType<PlacementCellFloorWall>& type) {
+    type.Base<PlacementCellFloor>();
+}
+
+} // namespace furnish
