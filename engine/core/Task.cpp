@@ -1,5 +1,6 @@
 #include "engine/core/Task.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <utility>
 
@@ -34,6 +35,7 @@ CoroutineHandle<> TaskAwaiter::await_suspend(CoroutineHandle<TaskPromise> outer)
         return NoopCoroutine();
     }
     TaskPromise& inner = _inner.promise();
+    assert(!inner._parent && !inner._scheduler && "a task runs once, for one awaiting task");
     inner._parent = &awaiting;
     inner._root = awaiting._root;
     return _inner;

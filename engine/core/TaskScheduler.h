@@ -10,8 +10,8 @@
 //
 // Tasks have an owner (an object id), so an owner's tasks can be stopped
 // together. Stopping destroys the coroutine frame, running the destructors of
-// its locals; a task stopped while one of its own steps runs is destroyed when
-// that step reaches its next wait, so no frame is ever destroyed under itself.
+// its locals; a task stopped while one of its own steps runs is destroyed once
+// that step returns (at its next wait), so no frame is destroyed under itself.
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -37,9 +37,11 @@ enum class TaskWaitKind : std::uint8_t {
 // The predicate of a condition wait, as it lives in the awaitable (and so in the
 // coroutine frame) for the length of the wait.
 struct TaskCondition {
+    // Runs the predicate of the awaitable that this condition is part of.
     bool (*check)(const TaskCondition& self) = nullptr;
     // The wait ends when the predicate returns this.
     bool expected = true;
+    // True when the wait is over.
     bool Holds() const { return check(*this) == expected; }
 };
 
@@ -92,7 +94,7 @@ public:
 
     // Called by an awaitable from the coroutine that waits. Returns false when the task goes
     // on at once (a condition that already holds), true when it is suspended. Inline, because
-    // a task that waits for the next frame from inside the Tasks phase is the hot path.
+    // a task that waits for the next frame is the path nearly every resume takes.
     static bool Suspend(CoroutineHandle<TaskPromise> waiting, const TaskWait& wait);
 
 private:
