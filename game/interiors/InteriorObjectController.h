@@ -30,6 +30,7 @@ class Animator;
 class Camera;
 class DimensionsCell;
 class PlacementCell;
+class RoomObjectController;
 class SceneObject;
 template <typename T>
 class ComponentType;
@@ -113,6 +114,11 @@ protected:
     // The footprint template to copy; the base loads "DimensionsCell_Object".
     virtual TemplateRef GetDimensionsCell();
 
+    // Loads a footprint template by name, or logs why it cannot and gives an empty reference.
+    static TemplateRef LoadDimensionsCellTemplate(std::string_view name);
+    // True when the cell's PlacedObject is set and is neither a wall item nor a carpet item.
+    static bool IsHeldByStandingItem(const PlacementCell& cell);
+
     // Subscribes the highlight handlers.
     void OnBecameActive() override;
     // Moves the visible model toward the body with damped smoothing.
@@ -126,8 +132,8 @@ protected:
 private:
     // The physics layer the item rests on: "InteractiveObjectWall" for wall items.
     std::string_view RestingLayer() const;
-    // Claims a cell: the item becomes its PlacedObject and is listed in its PlacedObjects.
-    void Claim(PlacementCell& cell);
+    // The RoomObjectController of the current room, or null (after a warning) when there is none.
+    RoomObjectController* CurrentRoomController() const;
     // The names of the cells claimed at the last valid release, for the trace.
     std::vector<std::string> ClaimedCellPaths() const;
 

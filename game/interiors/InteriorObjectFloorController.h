@@ -7,6 +7,9 @@
 
 namespace furnish {
 
+class ConnectingCellsParent;
+class PlacementCell;
+
 template <typename T>
 class ComponentType;
 
@@ -18,6 +21,10 @@ public:
 protected:
     // Valid when every footprint cell has a floor-group target cell, free or held by a wall item or carpet.
     void UpdatePositionInternal(bool& isValid) override;
+    // The group part of the floor rule: false when the cell has no floor group, or when its
+    // group is not ignored and differs from the reference group, which the first such group
+    // becomes.
+    static bool CheckFloorGroup(const PlacementCell& cell, const ConnectingCellsParent*& referenceGroup);
 };
 
 } // namespace furnish

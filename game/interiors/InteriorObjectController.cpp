@@ -1,0 +1,467 @@
+#include "game/interiors/InteriorObjectController.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/automation/Trace.h"
+#include "engine/content/ComponentType.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/SmoothDamp.h"
+#include "engine/core/Time.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/Screen.h"
+#include "engine/graphics/Shader.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "game/gameplay/GameCamera.h"
+#include "game/gameplay/GameEvents.h"
+#include "game/gameplay/GameplayController.h"
+#include "game/interiors/InteriorObjectFloorCarpetController.h"
+#include "game/interiors/InteriorObjectWallController.h"
+#include "game/interiors/ShaderTest.h"
+#include "game/room/DimensionsCell.h"
+#include "game/room/PlacementCell.h"
+#include "game/room/RoomObjectController.h"
+#include "game/room/SceneObjectExtentions.h"
+#include "game/room/VectorExtentions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace furnish {
+
+namespace {
+constexpr float LOWEST_HEIGHT = -0.22f;   // no item's pivot goes below this
+constexpr float SMOOTH_TIME = 0.1f;       // seconds the model takes to catch up with the body
+constexpr float FLOOR_RAY_LENGTH = 50.0f; // reach of the pointer ray onto the floor
+constexpr float CELL_RAY_LENGTH = 20.0f;  // reach of the downward footprint rays
+constexpr float CELL_RAY_LIFT = 5.0f;     // footprint rays start this far above their cell
+constexpr float QUARTER_TURN_TEST = 0.1f; // |forward . z| below this means a quarter turn
+constexpr std::string_view MOVING_LAYER = "MovingObject";
+
+Camera* FindGameCamera() {
+    if (!Engine::HasCurrent()) {
+        return nullptr;
+    }
+    std::vector<GameCamera*> gameCameras;
+    Engine::Current().Scenes().FindComponents(gameCameras, Inactive::Skip);
+    return gameCameras.empty() ? nullptr : gameCameras.front()->Camera();
+}
+} // namespace
+
+const int InteriorObjectController::IsTaken = Animator::StringToHash("IsTaken");
+
+void InteriorObjectController::Initialize() {
+    SceneObject& item = Owner();
+    const Vec2 screen = Screen::Size();
+    _fingerOffset = Vec2(FINGER_OFFSET.x * screen.x / DEFAULT_SCREEN_WIDTH,
+                         FINGER_OFFSET.y * screen.y / DEFAULT_SCREEN_HEIGHT);
+
+    _gameCamera = FindGameCamera();
+    if (!_gameCamera) {
+        Log::Warning("item '{}': no GameCamera with a camera in the loaded scenes", item.Path());
+    }
+
+    if (const BoxCollider* collider = item.GetComponent<BoxCollider>()) {
+        _objectBounds = collider->Bounds();
+    } else {
+        Log::Error("item '{}' has no BoxCollider on its root; its size is taken as zero", item.Path());
+    }
+
+    // Child 0 is read before the footprint is added, so an item without children cannot
+    // mistake its own footprint for its connecting surface.
+    SceneObject* connectingSurface = item.ChildCount() > 0 ? item.Child(0) : nullptr;
+
+    if (const TemplateRef footprintTemplate = GetDimensionsCell()) {
+        SceneObject* footprint = footprintTemplate->Instantiate(&item);
+        _dimensionsCell = footprint->GetComponent<DimensionsCell>();
+        if (!_dimensionsCell) {
+            Log::Error("footprint template '{}' has no DimensionsCell on its root", footprintTemplate.Name());
+        }
+    }
+    if (DimensionsCell* footprint = _dimensionsCell.Get()) {
+        footprint->SetBounds(_objectBounds);
+    }
+
+    _connectingSurfaceObject = connectingSurface;
+    if (connectingSurface) {
+        connectingSurface->SetActive(false);
+    } else {
+        Log::Error("item '{}' has no connecting surface (child 0)", item.Path());
+    }
+    if (DimensionsCell* footprint = _dimensionsCell.Get()) {
+        footprint->Owner().SetActive(false);
+    }
+
+    _animator = item.GetComponent<Animator>();
+    _objectRaycastInfo =
+        _dimensionsCell ? ObjectRaycastInfo(_dimensionsCell->ConnectionPlacements()) : ObjectRaycastInfo();
+}
+
+void InteriorObjectController::Recalculate() {
+    const Vec3 forward = Owner().Forward();
+    if (std::abs(glm::dot(forward, Vec3(0.0f, 0.0f, 1.0f))) < QUARTER_TURN_TEST) {
+        const Vec3 size = _objectBounds.Size();
+        _objectBounds = AxisBox::FromCenterSize(_objectBounds.center, Vec3(size.z, size.y, size.x));
+    }
+}
+
+void InteriorObjectController::Activate() {
+    if (_isActive) {
+        return;
+    }
+    SceneObject& item = Owner();
+    const GameplayController* gameplay = GameplayController::Instance();
+    SceneObject* room = gameplay ? gameplay->CurrentRoom() : nullptr;
+    const SceneObject* spawn = gameplay ? gameplay->ObjectFinalSpawnTransform() : nullptr;
+    if (!room || !spawn) {
+        Log::Warning("item '{}' cannot be activated: no current room or no spawn point", item.Path());
+        return;
+    }
+
+    item.SetParent(room, KeepWorldPose::Yes);
+
+    SceneObject* moving = SceneObject::Create("MovingObject", room);
+    _movingTransform = moving;
+    moving->SetRotation(item.Rotation());
+    moving->SetPosition(spawn->Position());
+
+    const SceneObject* footprint = _dimensionsCell ? &_dimensionsCell->Owner() : nullptr;
+    SceneObject* model = item.ChildCount() > 1 ? item.Child(1) : nullptr;
+    if (model && model != footprint) {
+        model->SetParent(moving, KeepWorldPose::Yes);
+    } else {
+        Log::Error("item '{}' has no visible model (child 1)", item.Path());
+    }
+
+    if (Animator* own = _animator.Get()) {
+        own->SetEnabled(false);
+        Animator* movingAnimator = moving->AddComponent<Animator>();
+        movingAnimator->SetController(own->Controller());
+        movingAnimator->Rebind();
+        _animator = movingAnimator;
+        movingAnimator->SetEnabled(true);
+    } else {
+        Log::Warning("item '{}' has no Animator on its root", item.Path());
+    }
+
+    SceneObjectExtentions::SetLayer(item, RestingLayer(), true, false);
+    item.SetPosition(spawn->Position());
+    item.SetLocalScale(Vec3(1.0f));
+    _lastValidPosition = item.Position();
+    _isActive = true;
+}
+
+void InteriorObjectController::Update() {
+    if (SceneObject* moving = _movingTransform.Get()) {
+        moving->SetPosition(
+            SmoothDamp(moving->Position(), Owner().Position(), _refVelocity, SMOOTH_TIME, Time::DeltaTime()));
+    }
+}
+
+void InteriorObjectController::OnPointerDown(const PointerEventData& eventData) {
+    if (!_isActive) {
+        Activate();
+        if (!_isActive) {
+            return; // already logged; an item outside a room cannot be lifted
+        }
+    }
+    const Vec2 pointer = eventData.position;
+    GameEvents::OnHandUpdate.Raise(Vec3(pointer.x, pointer.y, 0.0f));
+
+    std::unordered_set<InteriorObjectController*> placedObjects;
+    if (!CheckPlacedObjects(placedObjects)) {
+        return; // something stands on the item
+    }
+    _isDragging = true;
+    if (_lastSucessfullCells) {
+        for (const Ref<PlacementCell>& cell : *_lastSucessfullCells) {
+            if (cell) {
+                cell->Release(*this);
+            }
+        }
+    }
+    if (DimensionsCell* footprint = _dimensionsCell.Get()) {
+        footprint->Owner().SetActive(true);
+    }
+    if (SceneObject* connectingSurface = _connectingSurfaceObject.Get()) {
+        connectingSurface->SetActive(false);
+    }
+    SceneObjectExtentions::SetLayer(Owner(), MOVING_LAYER, true, false);
+    if (Animator* animator = _animator.Get()) {
+        animator->SetBool(IsTaken, true);
+    }
+    UpdatePosition(Vec3(pointer.x + _fingerOffset.x, pointer.y + _fingerOffset.y, 0.0f));
+    TraceLine("item_lifted").Field("item", Owner().Path()).Field("position", Owner().Position());
+    OnActivityChanged.Raise(this, true);
+}
+
+void InteriorObjectController::OnDrag(const PointerEventData& eventData) {
+    if (!_isActive || !_isDragging) {
+        return;
+    }
+    const Vec2 pointer = eventData.position;
+    UpdatePosition(Vec3(pointer.x + _fingerOffset.x, pointer.y + _fingerOffset.y, 0.0f));
+}
+
+void InteriorObjectController::OnPointerUp(const PointerEventData&) {
+    if (!_isActive || !_isDragging) {
+        return;
+    }
+    _isDragging = false;
+    SceneObject& item = Owner();
+    if (_objectRaycastInfo._isValid) {
+        _lastValidPosition = item.Position();
+        _lastSucessfullCells.emplace();
+        for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
+            if (PlacementCell* cell = info._targetCell.Get()) {
+                cell->Claim(*this);
+                _lastSucessfullCells->push_back(cell);
+            }
+        }
+        TraceLine("item_placed")
+            .Field("item", item.Path())
+            .Field("position", item.Position())
+            .Field("cells", ClaimedCellPaths());
+        OnPlaced.Raise();
+    } else {
+        item.SetPosition(_lastValidPosition);
+        if (_lastSucessfullCells) {
+            for (const Ref<PlacementCell>& cell : *_lastSucessfullCells) {
+                if (cell) {
+                    cell->Claim(*this);
+                }
+            }
+        }
+        TraceLine("item_returned").Field("item", item.Path()).Field("position", item.Position());
+    }
+    SceneObjectExtentions::SetLayer(item, RestingLayer(), true, false);
+    if (SceneObject* connectingSurface = _connectingSurfaceObject.Get()) {
+        connectingSurface->SetActive(true);
+    }
+    if (DimensionsCell* footprint = _dimensionsCell.Get()) {
+        footprint->Owner().SetActive(false);
+    }
+    if (Animator* animator = _animator.Get()) {
+        animator->SetBool(IsTaken, false);
+    }
+    OnActivityChanged.Raise(this, false);
+}
+
+bool InteriorObjectController::CheckPlacedObjects(
+    std::unordered_set<InteriorObjectController*>& placedObjects) const {
+    placedObjects.clear();
+    if (IsCarpetItem()) {
+        return true;
+    }
+    if (const SceneObject* connectingSurface = _connectingSurfaceObject.Get()) {
+        for (std::size_t index = 0; index < connectingSurface->ChildCount(); ++index) {
+            const PlacementCell* cell = connectingSurface->Child(index)->GetComponent<PlacementCell>();
+            if (!cell) {
+                continue;
+            }
+            for (const Ref<InteriorObjectController>& placed : cell->PlacedObjects()) {
+                if (placed) {
+                    placedObjects.insert(placed.Get());
+                }
+            }
+        }
+    }
+    return placedObjects.empty();
+}
+
+void InteriorObjectController::UpdatePosition(Vec3 screenPosition) {
+    const Camera* camera = _gameCamera.Get();
+    if (!camera) {
+        Log::Warning("item '{}' has no game camera to project the pointer through", Owner().Path());
+        return;
+    }
+    const RayHit floorHit = Physics::Raycast(camera->ScreenPointToRay(screenPosition), FLOOR_RAY_LENGTH,
+                                             LayerMask::GetMask({"Floor"}));
+    if (!floorHit.collider) {
+        return;
+    }
+    const RoomObjectController* room = CurrentRoomController();
+    if (!room) {
+        return;
+    }
+    Vec3& raycastPosition = _objectRaycastInfo._raycastPosition;
+    const Vec3 size = _objectBounds.Size();
+    raycastPosition = floorHit.point;
+    raycastPosition.x = std::min(raycastPosition.x, room->MaxX() - size.x / 2.0f);
+    raycastPosition.z = std::min(raycastPosition.z, room->MaxZ() - size.z / 2.0f);
+
+    GameEvents::OnHandUpdate.Raise(screenPosition);
+    SceneObject& item = Owner();
+    item.SetPosition(raycastPosition);
+
+    // Wall items and carpets look at the room's floor cells only, never at other items' tops.
+    const LayerMask surfaceMask = IsWallItem() || IsCarpetItem()
+                                      ? LayerMask::GetMask({"ConnectingSurfaceFloor"})
+                                      : LayerMask::GetMask({"ConnectingSurfaceFloor", "ConnectingSurface"});
+    const LayerMask objectMask = LayerMask::GetMask({"InteractiveObject"});
+    for (PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
+        const SceneObject* footprintCell = info._raycastTransform.Get();
+        if (!footprintCell) {
+            info = PlacementRaycastInfo{};
+            continue;
+        }
+        const Ray ray{footprintCell->Position() + Vec3(0.0f, CELL_RAY_LIFT, 0.0f), Vec3(0.0f, -1.0f, 0.0f)};
+        info._connectingSurfaceHitInfo = Physics::Raycast(ray, CELL_RAY_LENGTH, surfaceMask);
+        info._objectHitInfo = Physics::Raycast(ray, CELL_RAY_LENGTH, objectMask);
+        const BoxCollider* surface = info._connectingSurfaceHitInfo.collider.Get();
+        info._targetCell = surface ? surface->Owner().GetComponent<PlacementCell>() : nullptr;
+    }
+
+    bool isValid = false;
+    UpdatePositionInternal(isValid);
+
+    if (isValid && !_objectRaycastInfo._placementInfos.empty()) {
+        // Snap by the first footprint cell, the corner the footprint was laid out from; the
+        // rays are not cast again, so the cells claimed on release are those found above.
+        const PlacementRaycastInfo& first = _objectRaycastInfo._placementInfos.front();
+        const SceneObject* footprintCell = first._raycastTransform.Get();
+        const PlacementCell* target = first._targetCell.Get();
+        if (footprintCell && target) {
+            const Vec3 a = footprintCell->Position();
+            const Vec3 b = target->Owner().Position();
+            item.SetPosition(item.Position() + Vec3(b.x - a.x, 0.0f, b.z - a.z));
+        }
+    }
+    item.SetPosition(VectorExtentions::SetY(item.Position(), GetHeight()));
+
+    _objectRaycastInfo._isValid = isValid;
+    if (DimensionsCell* footprint = _dimensionsCell.Get()) {
+        footprint->SetState(isValid);
+    }
+}
+
+float InteriorObjectController::GetHeight() const {
+    if (IsWallItem() || IsCarpetItem()) {
+        return LOWEST_HEIGHT;
+    }
+    float height = std::max(_objectRaycastInfo._raycastPosition.y, LOWEST_HEIGHT);
+    for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
+        for (const RayHit* hit : {&info._objectHitInfo, &info._connectingSurfaceHitInfo}) {
+            if (hit->collider && hit->point.y > height) {
+                height = std::max(hit->point.y, LOWEST_HEIGHT);
+            }
+        }
+    }
+    return height;
+}
+
+void InteriorObjectController::UpdatePositionInternal(bool& isValid) {
+    isValid = true;
+}
+
+TemplateRef InteriorObjectController::GetDimensionsCell() {
+    return LoadDimensionsCellTemplate("DimensionsCell_Object");
+}
+
+TemplateRef InteriorObjectController::LoadDimensionsCellTemplate(std::string_view name) {
+    if (!Resources::HasCurrent()) {
+        Log::Error("footprint template '{}' cannot be loaded: no content database", name);
+        return {};
+    }
+    Result<TemplateRef> loaded = Resources::Current().LoadTemplate(name);
+    if (!loaded) {
+        Log::Error("footprint template '{}' failed to load: {}", name, loaded.Error());
+        return {};
+    }
+    return std::move(loaded).Value();
+}
+
+bool InteriorObjectController::IsHeldByStandingItem(const PlacementCell& cell) {
+    const InteriorObjectController* occupant = cell.PlacedObject();
+    return occupant && !occupant->IsWallItem() && !occupant->IsCarpetItem();
+}
+
+void InteriorObjectController::SetObjectState(bool isPlaced) {
+    const SceneObject* moving = _movingTransform.Get();
+    if (!moving) {
+        return;
+    }
+    const Shader* shader = Shader::Find(isPlaced ? "StandartGlowAlpha" : "StandartGlow");
+    std::vector<MeshRenderer*> renderers;
+    moving->GetComponentsInChildren(renderers, Inactive::Skip);
+    for (MeshRenderer* renderer : renderers) {
+        // The first switch gives every renderer copies of its own, so that the shader change
+        // touches this item only; later switches change those copies.
+        const std::vector<MaterialPtr>& materials =
+            _isMaterialsBackups ? renderer->SharedMaterials() : renderer->Materials();
+        for (const MaterialPtr& material : materials) {
+            if (material) {
+                material->SetShader(shader);
+            }
+        }
+    }
+    _isMaterialsBackups = true;
+}
+
+void InteriorObjectController::OnOnActivityChanged(InteriorObjectController* controller, bool isTaken) {
+    const bool liftsSeeThroughItem =
+        controller && (controller->IsCarpetItem() || controller->IsWallItem()) && controller != this;
+    SetObjectState(isTaken && liftsSeeThroughItem);
+}
+
+void InteriorObjectController::OnFadeOut() {
+    SetObjectState(false);
+}
+
+void InteriorObjectController::OnBecameActive() {
+    OnActivityChanged.Add(this, &InteriorObjectController::OnOnActivityChanged);
+    ShaderTest::OnFadeOut.Add(this, &InteriorObjectController::OnFadeOut);
+}
+
+void InteriorObjectController::OnBecameInactive() {
+    OnActivityChanged.Remove(this, &InteriorObjectController::OnOnActivityChanged);
+    ShaderTest::OnFadeOut.Remove(this, &InteriorObjectController::OnFadeOut);
+}
+
+bool InteriorObjectController::IsWallItem() const {
+    return dynamic_cast<const InteriorObjectWallController*>(this) != nullptr;
+}
+
+bool InteriorObjectController::IsCarpetItem() const {
+    return dynamic_cast<const InteriorObjectFloorCarpetController*>(this) != nullptr;
+}
+
+DimensionsCell* InteriorObjectController::Footprint() const {
+    return _dimensionsCell.Get();
+}
+
+std::string_view InteriorObjectController::RestingLayer() const {
+    return IsWallItem() ? "InteractiveObjectWall" : "InteractiveObject";
+}
+
+RoomObjectController* InteriorObjectController::CurrentRoomController() const {
+    const GameplayController* gameplay = GameplayController::Instance();
+    SceneObject* room = gameplay ? gameplay->CurrentRoom() : nullptr;
+    RoomObjectController* controller = room ? room->GetComponent<RoomObjectController>() : nullptr;
+    if (!controller) {
+        Log::Warning("item '{}' is dragged outside a room: no RoomObjectController on the current room",
+                     Owner().Path());
+    }
+    return controller;
+}
+
+std::vector<std::string> InteriorObjectController::ClaimedCellPaths() const {
+    std::vector<std::string> paths;
+    if (_lastSucessfullCells) {
+        for (const Ref<PlacementCell>& cell : *_lastSucessfullCells) {
+            if (cell) {
+                paths.push_back(cell->Owner().Path());
+            }
+        }
+    }
+    return paths;
+}
+
+void InteriorObjectController::Describe(ComponentType<InteriorObjectController>&) {}
+
+} // namespace furnish

@@ -1,0 +1,39 @@
+#include "game/interiors/InteriorObjectWallController.h"
+
+#include "engine/content/ComponentType.h"
+#include "game/room/DimensionsCellWall.h"
+#include "game/room/PlacementCell.h"
+
+#include <algorithm>
+
+namespace furnish {
+
+void InteriorObjectWallController::UpdatePositionInternal(bool& isValid) {
+    // Only a wall footprint senses walls; any other footprint never counts as on the wall.
+    const auto* footprint = dynamic_cast<const DimensionsCellWall*>(Footprint());
+    isValid = footprint && footprint->IsOnWall();
+    if (!isValid) {
+        return;
+    }
+    for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
+        const PlacementCell* cell = info._targetCell.Get();
+        // Groups and PlacedObject play no part: the cell refuses whenever any claimant is a wall item.
+        if (!cell || std::any_of(cell->PlacedObjects().begin(), cell->PlacedObjects().end(),
+                                 [](const Ref<InteriorObjectController>& placed) {
+                                     return placed && placed->IsWallItem();
+                                 })) {
+            isValid = false;
+            return;
+        }
+    }
+}
+
+TemplateRef InteriorObjectWallController::GetDimensionsCell() {
+    return LoadDimensionsCellTemplate("DimensionsCell_Object_Wall");
+}
+
+void InteriorObjectWallController::Describe(ComponentType<InteriorObjectWallController>& type) {
+    type.Base<InteriorObjectController>();
+}
+
+} // namespace furnish

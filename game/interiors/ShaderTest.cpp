@@ -1,0 +1,66 @@
+#include "game/interiors/ShaderTest.h"
+
+#include "engine/animation/AnimationBindingRegistry.h"
+#include "engine/animation/Animator.h"
+#include "engine/content/ComponentType.h"
+#include "engine/graphics/Shader.h"
+#include "engine/scene/SceneObject.h"
+#include "game/interiors/InteriorObjectController.h"
+
+#include <algorithm>
+
+namespace furnish {
+
+namespace {
+constexpr float OBJECT_ALPHA_MIN = 0.5f; // the other items never fade further than half
+constexpr float OBJECT_ALPHA_MAX = 1.0f;
+} // namespace
+
+const int ShaderTest::Alpha = Shader::PropertyToId("_AlphaGlobal");
+const int ShaderTest::AlphaBool = Animator::StringToHash("Alpha");
+const int ShaderTest::ObjectAlpha = Shader::PropertyToId("_ObjectAlpha");
+
+void ShaderTest::OnBecameActive() {
+    _animator = Owner().GetComponent<Animator>();
+    Shader::SetGlobalFloat(Alpha, 1.0f);
+    Shader::SetGlobalFloat(ObjectAlpha, 1.0f);
+    InteriorObjectController::OnActivityChanged.Add(this,
+                                                    &ShaderTest::InteriorObjectControllerOnActivityChanged);
+}
+
+void ShaderTest::OnBecameInactive() {
+    InteriorObjectController::OnActivityChanged.Remove(
+        this, &ShaderTest::InteriorObjectControllerOnActivityChanged);
+}
+
+void ShaderTest::InteriorObjectControllerOnActivityChanged(InteriorObjectController* controller,
+                                                           bool isActive) {
+    _currentController = controller;
+    if (Animator* animator = _animator.Get()) {
+        animator->SetBool(AlphaBool, isActive);
+    }
+    _isNeedUpdateObjects = controller && (controller->IsCarpetItem() || controller->IsWallItem());
+}
+
+void ShaderTest::Update() {
+    Shader::SetGlobalFloat(Alpha, _alpha);
+    if (_isNeedUpdateObjects) {
+        Shader::SetGlobalFloat(ObjectAlpha, std::clamp(1.0f - _alpha, OBJECT_ALPHA_MIN, OBJECT_ALPHA_MAX));
+    }
+}
+
+void ShaderTest::FadeOut() {
+    if (_isNeedUpdateObjects) {
+        OnFadeOut.Raise();
+    }
+}
+
+void ShaderTest::Describe(ComponentType<ShaderTest>& type) {
+    type.Field("_alpha", &ShaderTest::_alpha);
+}
+
+void ShaderTest::DescribeAnimatable(AnimatableType<ShaderTest>& type) {
+    type.Float("_alpha", &ShaderTest::_alpha).Operation("FadeOut", &ShaderTest::FadeOut);
+}
+
+} // namespace furnish
