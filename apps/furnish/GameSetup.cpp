@@ -3,6 +3,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "engine/storage/SqliteKeyValueStore.h"
+#include "game/gameplay/GameEvents.h"
 
 #include <fmt/format.h>
 
@@ -17,7 +18,12 @@ GameSetup::GameSetup() = default;
 GameSetup::~GameSetup() {
     // Scenes go first, so components that write stored values on their way out are committed.
     _input.reset();
+    if (_engine) {
+        _engine->Scenes().UnloadAll();
+    }
+    _physics.reset();
     _engine.reset();
+    _content.reset();
     if (_store) {
         _store->Commit();
         KeyValueStore::Install(nullptr);
@@ -57,19 +63,33 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
     }
     KeyValueStore::Install(_store.get());
 
-    _contentRoot = options.contentDirectory.empty() ? std::filesystem::path(FURNISH_CONTENT_DIR)
-                                                    : std::filesystem::path(options.contentDirectory);
+    const std::string contentRoot =
+        options.contentDirectory.empty() ? std::string(FURNISH_CONTENT_DIR) : options.contentDirectory;
     _engine = std::make_unique<Engine>();
+    _physics = std::make_unique<Physics>(*_engine);
     _input = std::make_unique<PointerInput>(*_engine);
+    _content = std::make_unique<GameContent>(contentRoot);
+    if (std::filesystem::exists(std::filesystem::path(contentRoot) / "materials.json")) {
+        if (Result<void> materials = _content->LoadMaterials(); !materials) {
+            return materials;
+        }
+    }
+    _content->InstallSceneSource(_engine->Scenes());
+    if (!options.traceFile.empty()) {
+        GameEvents::InstallTrace();
+    }
     KeyValueStore* store = _store.get();
     _engine->Phase(FramePhase::Commit).Add(HandlerKey{store, {1, 0}}, [store] { store->Commit(); });
     return {};
 }
 
-Result<void> GameSetup::CheckScene(const std::string& name) const {
-    const std::filesystem::path file = _contentRoot / "scenes" / (name + ".json");
-    if (!std::filesystem::exists(file)) {
-        return Failure{fmt::format("no scene '{}' (looked for {})", name, file.string())};
+Result<void> GameSetup::CheckScene(const std::string& name) {
+    Resources& resources = _content->GetResources();
+    if (!std::filesystem::exists(resources.SceneFile(name))) {
+        return Failure{fmt::format("no scene '{}' (looked for {})", name, resources.SceneFile(name))};
+    }
+    if (auto scene = resources.LoadScene(name); !scene) {
+        return Failure{scene.Error()};
     }
     return {};
 }

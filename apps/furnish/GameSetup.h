@@ -8,8 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
 #include "engine/input/PointerInput.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/app/GameContent.h"
 
 #include <filesystem>
 #include <memory>
@@ -29,8 +31,8 @@ public:
 
     // Applies the options; a failure names what could not be set up.
     Result<void> Prepare(const CommandLineOptions& options);
-    // Succeeds when the scene exists and its file loads.
-    Result<void> CheckScene(const std::string& name) const;
+    // Succeeds when the scene exists and its file, with every template it uses, loads.
+    Result<void> CheckScene(const std::string& name);
     Engine& GetEngine() { return *_engine; }
     // Where the window or a script queues pointer events.
     PointerInput& Input() { return *_input; }
@@ -40,8 +42,9 @@ private:
     std::unique_ptr<FileLogSink> _fileSink;
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<Engine> _engine;
+    std::unique_ptr<Physics> _physics;
     std::unique_ptr<PointerInput> _input;
-    std::filesystem::path _contentRoot;
+    std::unique_ptr<GameContent> _content;
 };
 
 } // namespace furnish

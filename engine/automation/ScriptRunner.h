@@ -2,7 +2,8 @@
 
 // Plays an automation script through the real pointer-input path: before
 // each frame it queues that frame's presses, moves and releases, and after
-// the frame it writes trace lines for what was sent and who received it.
+// the frame it writes trace lines for what was sent, who received it and
+// what lay under the pointer.
 // A step that cannot be aimed (no such object, off screen) ends the run with
 // a message.
 
