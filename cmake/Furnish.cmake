@@ -7,12 +7,12 @@ find_package(glm REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
 
-# g++ 12's -Wnull-dereference and -Wmaybe-uninitialized report paths that inlining at -O3
-# invents (a checked handle read twice, std::string compares inside std::function), so
-# they are left out rather than silenced case by case.
+# g++ 12's -Wnull-dereference, -Wmaybe-uninitialized and -Wrestrict report paths that
+# inlining at -O3 invents (a checked handle read twice, std::string compares inside
+# std::function, string appends), so they are left out rather than silenced case by case.
 set(FURNISH_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Wunused -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
-    -Wno-maybe-uninitialized)
+    -Wno-maybe-uninitialized -Wno-restrict)
 
 # furnish_library(NAME SOURCES ... DEPS ...): a static library whose headers are
 # included by path from the repository root ("engine/core/Event.h").
