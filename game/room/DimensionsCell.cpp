@@ -15,14 +15,15 @@ namespace furnish {
 
 namespace {
 
-// The integer nearest to the value; a half goes to the even neighbour (2.5 gives 2, 3.5 gives
-// 4), so an item exactly between two cell counts gets the same count from either side.
+// The integer nearest to the value, a half going to the even neighbour (2.5 gives 2, 3.5 gives
+// 4): the rounding the items' sizes were authored against, so an item two and a half cells wide
+// keeps the two-column footprint it was designed with. Written out rather than left to the
+// floating-point rounding mode, which other code may change.
 int RoundHalfToEven(float value) {
-    const float nearest = std::round(value); // halves away from zero
     if (std::fabs(value - std::trunc(value)) == 0.5f) {
         return static_cast<int>(2.0f * std::round(value * 0.5f));
     }
-    return static_cast<int>(nearest);
+    return static_cast<int>(std::round(value));
 }
 
 // The world bounds of the mesh renderer on a template's root, as the template stands on its
