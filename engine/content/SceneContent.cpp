@@ -8,10 +8,9 @@ SceneContent::SceneContent(std::string name, std::string file, ContentTree tree)
     : _name(std::move(name)), _file(std::move(file)), _tree(std::move(tree)) {}
 
 void SceneContent::Instantiate(Scene& scene) const {
-    // All roots are built (and linked to each other) before the first one is attached.
-    for (std::unique_ptr<SceneObject>& root : _tree.Build()) {
-        SceneObject::Attach(std::move(root), nullptr, &scene);
-    }
+    // All roots are built and linked to each other, then initialised together before any of
+    // them becomes active, so every initialisation can find the whole scene.
+    SceneObject::AttachRoots(_tree.Build(), scene);
 }
 
 } // namespace furnish

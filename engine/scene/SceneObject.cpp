@@ -70,6 +70,30 @@ SceneObject* SceneObject::Attach(std::unique_ptr<SceneObject> root, SceneObject*
     return raw;
 }
 
+void SceneObject::AttachRoots(std::vector<std::unique_ptr<SceneObject>> roots, Scene& scene) {
+    std::vector<Ref<SceneObject>> attached;
+    attached.reserve(roots.size());
+    for (std::unique_ptr<SceneObject>& root : roots) {
+        assert(root && !root->_parent && !root->_scene);
+        SceneObject* raw = root.get();
+        scene.AdoptRoot(std::move(root));
+        raw->SetSceneRecursive(&scene);
+        raw->MarkTransformDirty();
+        ComponentLifecycle::UpdateHierarchyFlags(*raw);
+        attached.emplace_back(raw);
+    }
+    for (const Ref<SceneObject>& root : attached) {
+        if (SceneObject* object = root.Get()) {
+            ComponentLifecycle::InitialiseTree(*object);
+        }
+    }
+    for (const Ref<SceneObject>& root : attached) {
+        if (SceneObject* object = root.Get()) {
+            ComponentLifecycle::RefreshTree(*object);
+        }
+    }
+}
+
 std::string SceneObject::Path() const {
     std::string path = _name;
     for (const SceneObject* object = _parent; object; object = object->_parent) {

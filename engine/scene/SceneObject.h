@@ -35,6 +35,9 @@ public:
     // scene when both are null), keeping its local pose, then initialises and activates it.
     static SceneObject* Attach(std::unique_ptr<SceneObject> root, SceneObject* parent,
                                Scene* scene = nullptr);
+    // Attaches several detached trees as roots of the scene, in order, then initialises all
+    // of them before any becomes active (a scene file's roots).
+    static void AttachRoots(std::vector<std::unique_ptr<SceneObject>> roots, Scene& scene);
 
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }

@@ -213,3 +213,18 @@ TEST_F(LifecycleTest, OnlyComponentsWithAnUpdateStayOnThePerFrameList) {
     context.RunFrames(2);
     EXPECT_EQ(context.engine.UpdatingCount(), 1u);
 }
+
+TEST_F(LifecycleTest, RootsOfASceneInitialiseTogetherBeforeAnyBecomesActive) {
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    roots.push_back(SceneObject::CreateDetached("first"));
+    Record(roots.back().get(), "a");
+    roots.push_back(SceneObject::CreateDetached("second"));
+    roots.back()->SetActive(false);
+    Record(roots.back().get(), "b");
+    roots.push_back(SceneObject::CreateDetached("third"));
+    Record(roots.back().get(), "c");
+    SceneObject::AttachRoots(std::move(roots), *context.scene);
+    EXPECT_EQ(context.journal, (Journal{"a.init", "b.init", "c.init", "a.active", "c.active"}));
+    EXPECT_EQ(context.scene->RootCount(), 3u);
+    EXPECT_EQ(context.scene->Root(2)->Name(), "third");
+}
