@@ -6,6 +6,7 @@
 // key-value store with a fresh table of stored values, a clean bus, an
 // in-memory trace and a scene to instantiate into.
 
+#include "tests/engine/storage/TemporaryDirectory.h"
 #include "tests/support/SceneTestContext.h"
 
 #include "engine/automation/Trace.h"
@@ -32,12 +33,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace furnish::test {
@@ -148,38 +145,6 @@ struct ItemSpec {
     bool active = true;
 };
 
-// A folder under $TMPDIR (or /tmp), removed with its content at the end.
-class TemporaryContentFolder {
-public:
-    TemporaryContentFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/furnish-gui-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            _path = pattern;
-        }
-        EXPECT_FALSE(_path.empty()) << "cannot create a temporary folder from " << pattern;
-    }
-    ~TemporaryContentFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(_path, error);
-    }
-    TemporaryContentFolder(const TemporaryContentFolder&) = delete;
-    TemporaryContentFolder& operator=(const TemporaryContentFolder&) = delete;
-
-    std::string Root() const { return _path.string(); }
-    // Writes a file below the root ("templates/Room.json"), replacing it.
-    void Write(const std::string& relative, const std::string& text) const {
-        const std::filesystem::path path = _path / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file << text;
-        ASSERT_TRUE(file.good()) << "cannot write " << path;
-    }
-
-private:
-    std::filesystem::path _path;
-};
-
 // Installs the test's store and starts from a fresh table of stored values, a clean bus and an
 // empty trace; undoes it all at the end, after the scene has shut down.
 class FreshGameState {
@@ -220,14 +185,21 @@ protected:
         RegisterLevelAssets(resources);
         RecordingScreen::journal = &context.journal;
 
-        folder.Write("templates/GUI.json", GUI_TEMPLATE);
-        folder.Write("templates/RecordingGUI.json", RECORDING_GUI_TEMPLATE);
-        folder.Write("templates/Gameplay.json", GAMEPLAY_TEMPLATE);
-        folder.Write("levels/First.json", R"({"room": "Room", "interiors": []})");
-        folder.Write("levels/Second.json", R"({"room": "Room", "interiors": []})");
+        WriteContent("templates/GUI.json", GUI_TEMPLATE);
+        WriteContent("templates/RecordingGUI.json", RECORDING_GUI_TEMPLATE);
+        WriteContent("templates/Gameplay.json", GAMEPLAY_TEMPLATE);
+        WriteContent("levels/First.json", R"({"room": "Room", "interiors": []})");
+        WriteContent("levels/Second.json", R"({"room": "Room", "interiors": []})");
         WriteRoom({{"Variant0", "Red"}, {"Variant1", "Green"}, {"Variant2", "Blue"}});
     }
     ~GuiTest() override { RecordingScreen::journal = nullptr; }
+
+    // Writes a content file below the content root ("templates/Room.json"), replacing it.
+    void WriteContent(const std::string& relative, const std::string& text) {
+        const std::filesystem::path path = folder / relative;
+        std::filesystem::create_directories(path.parent_path());
+        testing::WriteFile(path, text);
+    }
 
     // The room template "Room" with these design variants as its children, in order.
     void WriteRoom(const std::vector<VariantSpec>& variants) {
@@ -237,7 +209,7 @@ protected:
                 R"({}{{"name": "{}", "active": {}, "components": [{{"type": "RoomDesignObject", "_icon": "{}"}}]}})",
                 children.empty() ? "" : ",", variant.name, variant.active, variant.icon);
         }
-        folder.Write("templates/Room.json", fmt::format(R"({{"name": "Room", "children": [{}]}})", children));
+        WriteContent("templates/Room.json", fmt::format(R"({{"name": "Room", "children": [{}]}})", children));
     }
 
     // The picker template "Picker": a GUIDesignController with these buttons, each with an icon
@@ -253,7 +225,7 @@ protected:
                     "children": [{{"name": "Icon", "components": [{{"type": "UiImage"}}]}}, {{"name": "Outline"}}]}})",
                 children.empty() ? "" : ",", item.name, item.active);
         }
-        folder.Write(
+        WriteContent(
             "templates/Picker.json",
             fmt::format(
                 R"({{"name": "Picker", "components": [{{"type": "GUIDesignController"}}], "children": [{}]}})",
@@ -303,10 +275,10 @@ protected:
         return found;
     }
 
-    TemporaryContentFolder folder;
+    furnish::testing::TemporaryDirectory folder;
     MemoryKeyValueStore store;
     FreshGameState state{store};
-    Resources resources{folder.Root()};
+    Resources resources{folder.Path().string()};
     SceneTestContext context;
 };
 

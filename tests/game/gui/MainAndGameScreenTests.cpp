@@ -196,7 +196,7 @@ TEST_F(CameraToggleTest, ShowingTheGameScreenSendsTheCameraToTheToggledMode) {
 
 TEST_F(ScreensTest, WithoutAGameplayControllerTheToggleMovesNoCamera) {
     // A camera controller of its own, that no gameplay controller knows.
-    folder.Write("templates/LooseCamera.json", R"({
+    WriteContent("templates/LooseCamera.json", R"({
         "name": "LooseCamera",
         "components": [{"type": "CameraController", "_3dCameraPositionTransform": "LooseCamera/Pose3d",
                         "_2dCameraPositionTransform": "LooseCamera/Pose2d", "_cameraTransform": "LooseCamera/Camera"}],

@@ -22,7 +22,7 @@ protected:
     // Each call writes a template of its own, since loaded templates are cached by name.
     void ShowResultWithReward(int reward) {
         const std::string name = fmt::format("RewardGUI{}", ++_templates);
-        folder.Write("templates/" + name + ".json", fmt::format(R"({{
+        WriteContent("templates/" + name + ".json", fmt::format(R"({{
             "template": "GUI",
             "overrides": [{{"path": "Result", "component": "ResultScreen", "_reward": {}}}]
         }})",
