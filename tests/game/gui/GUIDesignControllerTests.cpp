@@ -20,7 +20,7 @@ namespace {
 class DesignPickerTest : public GuiTest {
 protected:
     // Builds the first level with the room as written, then shows a picker with these buttons.
-    void ShowPicker(const std::vector<ItemSpec>& items) {
+    void ShowPicker(const std::vector<PickerButton>& items) {
         gameplay = Spawn("Gameplay");
         context.RunFrames(1);
         room = GameplayController::Instance()->CurrentRoom();
@@ -59,7 +59,7 @@ protected:
     SceneObject* picker = nullptr;
 };
 
-const std::vector<ItemSpec> THREE_ITEMS = {{"Item0"}, {"Item1"}, {"Item2"}};
+const std::vector<PickerButton> THREE_ITEMS = {{"Item0"}, {"Item1"}, {"Item2"}};
 
 TEST_F(DesignPickerTest, ShowingSelectsTheFirstVariantAndAPressSelectsItsOwn) {
     ShowPicker(THREE_ITEMS);

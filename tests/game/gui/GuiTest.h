@@ -133,14 +133,14 @@ inline constexpr const char* GAMEPLAY_TEMPLATE = R"({
 })";
 
 // A design variant of a room: its object name, its icon, and whether the template has it active.
-struct VariantSpec {
+struct RoomVariant {
     std::string name;
     std::string icon;
     bool active = true;
 };
 
 // A button of the design picker: its object name and whether it is active.
-struct ItemSpec {
+struct PickerButton {
     std::string name;
     bool active = true;
 };
@@ -202,9 +202,9 @@ protected:
     }
 
     // The room template "Room" with these design variants as its children, in order.
-    void WriteRoom(const std::vector<VariantSpec>& variants) {
+    void WriteRoom(const std::vector<RoomVariant>& variants) {
         std::string children;
-        for (const VariantSpec& variant : variants) {
+        for (const RoomVariant& variant : variants) {
             children += fmt::format(
                 R"({}{{"name": "{}", "active": {}, "components": [{{"type": "RoomDesignObject", "_icon": "{}"}}]}})",
                 children.empty() ? "" : ",", variant.name, variant.active, variant.icon);
@@ -214,9 +214,9 @@ protected:
 
     // The picker template "Picker": a GUIDesignController with these buttons, each with an icon
     // image and an outline (authored active, so a test sees the picker switch it off).
-    void WritePicker(const std::vector<ItemSpec>& items) {
+    void WritePicker(const std::vector<PickerButton>& items) {
         std::string children;
-        for (const ItemSpec& item : items) {
+        for (const PickerButton& item : items) {
             children += fmt::format(
                 R"({0}{{"name": "{1}", "active": {2},
                     "components": [{{"type": "Button"}},
