@@ -1,0 +1,126 @@
+#include "apps/furnish-content/ContentGenerator.h"
+
+#include "apps/furnish-content/AuthoringReader.h"
+#include "apps/furnish-content/ItemGenerator.h"
+#include "apps/furnish-content/JsonWriter.h"
+#include "apps/furnish-content/RoomGenerator.h"
+#include "engine/content/JsonFile.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace furnish {
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* GENERATED_FOLDERS[] = {"rooms", "items"};
+
+std::string WithMarker(const nlohmann::ordered_json& value) {
+    return std::string(ContentGenerator::MARKER) + "\n" + JsonWriter::Write(value);
+}
+
+bool StartsWithMarker(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::string line;
+    return std::getline(stream, line) && line == ContentGenerator::MARKER;
+}
+} // namespace
+
+ContentGenerator::ContentGenerator(std::string contentRoot) : _root(std::move(contentRoot)) {}
+
+Result<ContentGenerator::Output> ContentGenerator::Build() const {
+    const fs::path authoring = fs::path(_root) / "authoring";
+    const fs::path templates = fs::path(_root) / "templates";
+    Output output;
+
+    Result<AuthoringReader> rooms = AuthoringReader::Open((authoring / "rooms.json").string());
+    if (!rooms) {
+        return Failure{rooms.Error()};
+    }
+    RoomLayout layout;
+    std::vector<RoomDescription> roomDescriptions;
+    if (Result<void> read = RoomGenerator::Read(rooms.Value(), layout, roomDescriptions); !read) {
+        return Failure{read.Error()};
+    }
+    for (const RoomDescription& room : roomDescriptions) {
+        output[(templates / "rooms" / (room.name + ".json")).string()] =
+            WithMarker(RoomGenerator::Generate(layout, room));
+    }
+
+    Result<AuthoringReader> items = AuthoringReader::Open((authoring / "items.json").string());
+    if (!items) {
+        return Failure{items.Error()};
+    }
+    std::vector<ItemDescription> itemDescriptions;
+    if (Result<void> read = ItemGenerator::Read(items.Value(), layout.cellSize, itemDescriptions); !read) {
+        return Failure{read.Error()};
+    }
+    for (const ItemDescription& item : itemDescriptions) {
+        output[(templates / "items" / (item.name + ".json")).string()] =
+            WithMarker(ItemGenerator::Generate(layout.cellSize, item));
+    }
+    return output;
+}
+
+std::vector<std::string> ContentGenerator::GeneratedFilesOnDisk() const {
+    std::vector<std::string> files;
+    for (const char* folder : GENERATED_FOLDERS) {
+        const fs::path directory = fs::path(_root) / "templates" / folder;
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".json" &&
+                StartsWithMarker(entry.path().string())) {
+                files.push_back(entry.path().string());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+Result<std::vector<std::string>> ContentGenerator::Write(const Output& output) const {
+    std::vector<std::string> written;
+    for (const auto& [path, text] : output) {
+        std::error_code error;
+        fs::create_directories(fs::path(path).parent_path(), error);
+        std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+        stream << text;
+        if (!stream.good()) {
+            return Failure{fmt::format("{}: cannot write the generated template", path)};
+        }
+        written.push_back(path);
+    }
+    for (const std::string& path : GeneratedFilesOnDisk()) {
+        if (output.count(path) == 0) {
+            std::error_code error;
+            if (!fs::remove(path, error)) {
+                return Failure{
+                    fmt::format("{}: cannot remove a generated file that is no longer described: {}", path,
+                                error.message())};
+            }
+        }
+    }
+    return written;
+}
+
+std::vector<std::string> ContentGenerator::Differences(const Output& output) const {
+    std::vector<std::string> differences;
+    for (const auto& [path, text] : output) {
+        Result<std::string> onDisk = ReadTextFile(path);
+        if (!onDisk || onDisk.Value() != text) {
+            differences.push_back(path);
+        }
+    }
+    for (const std::string& path : GeneratedFilesOnDisk()) {
+        if (output.count(path) == 0) {
+            differences.push_back(path);
+        }
+    }
+    return differences;
+}
+
+} // namespace furnish

@@ -1,0 +1,125 @@
+// furnish-content: the content tool.
+//
+//   furnish-content generate [--content DIR] [--verify]
+//       writes the room and item templates described in DIR/authoring; with
+//       --verify it writes nothing and fails when the committed files differ.
+//   furnish-content check [--content DIR]
+//       loads all content and reports every broken contract; exit 1 on a fault.
+//   furnish-content solve [--content DIR]
+//       reserved for the level bot.
+
+#include "apps/furnish-content/ContentChecker.h"
+#include "apps/furnish-content/ContentGenerator.h"
+#include "engine/core/Log.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace furnish {
+namespace {
+
+constexpr int EXIT_FAULT = 1;
+constexpr int EXIT_USAGE = 2;
+
+struct Options {
+    std::string command;
+    std::string content = FURNISH_CONTENT_DIR;
+    bool verify = false;
+};
+
+int Usage(std::string_view problem) {
+    fmt::print(stderr,
+               "furnish-content: {}\n"
+               "usage: furnish-content generate [--content DIR] [--verify]\n"
+               "       furnish-content check [--content DIR]\n"
+               "       furnish-content solve [--content DIR]\n",
+               problem);
+    return EXIT_USAGE;
+}
+
+int Generate(const Options& options) {
+    const ContentGenerator generator(options.content);
+    Result<ContentGenerator::Output> output = generator.Build();
+    if (!output) {
+        fmt::print(stderr, "{}\n", output.Error());
+        return EXIT_FAULT;
+    }
+    if (options.verify) {
+        const std::vector<std::string> differences = generator.Differences(output.Value());
+        for (const std::string& path : differences) {
+            fmt::print(stderr, "{}: differs from what `furnish-content generate` writes\n", path);
+        }
+        if (!differences.empty()) {
+            return EXIT_FAULT;
+        }
+        fmt::print("generate --verify: {} generated files are up to date\n", output.Value().size());
+        return 0;
+    }
+    Result<std::vector<std::string>> written = generator.Write(output.Value());
+    if (!written) {
+        fmt::print(stderr, "{}\n", written.Error());
+        return EXIT_FAULT;
+    }
+    fmt::print("generate: wrote {} files\n", written.Value().size());
+    return 0;
+}
+
+int Check(const Options& options) {
+    ContentChecker checker(options.content);
+    const std::vector<std::string> faults = checker.Run();
+    for (const std::string& fault : faults) {
+        fmt::print(stderr, "{}\n", fault);
+    }
+    fmt::print("check: {} templates, {} scenes, {} levels: {} faults\n", checker.TemplateCount(),
+               checker.SceneCount(), checker.LevelCount(), faults.size());
+    return faults.empty() ? 0 : EXIT_FAULT;
+}
+
+int Solve(const Options&) {
+    // The level bot plugs in here: it plays every level of the content through the game and
+    // reports the ones it cannot complete.
+    fmt::print(stderr, "furnish-content: solve is not available yet\n");
+    return EXIT_USAGE;
+}
+
+} // namespace
+} // namespace furnish
+
+int main(int argc, char** argv) {
+    using namespace furnish;
+    StderrLogSink sink;
+    Log::AddSink(&sink);
+    Log::SetMinimumLevel(LogLevel::Warning);
+
+    Options options;
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        if (argument == "--content" && index + 1 < argc) {
+            options.content = argv[++index];
+        } else if (argument == "--verify") {
+            options.verify = true;
+        } else if (options.command.empty() && !argument.starts_with("-")) {
+            options.command = argument;
+        } else {
+            Log::RemoveSink(&sink);
+            return Usage(fmt::format("unexpected argument '{}'", argument));
+        }
+    }
+    int result = EXIT_USAGE;
+    if (options.command == "generate") {
+        result = Generate(options);
+    } else if (options.command == "check") {
+        result = Check(options);
+    } else if (options.command == "solve") {
+        result = Solve(options);
+    } else {
+        result =
+            Usage(options.command.empty() ? "no subcommand" : "unknown subcommand '" + options.command + "'");
+    }
+    Log::RemoveSink(&sink);
+    return result;
+}
