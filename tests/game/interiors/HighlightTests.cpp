@@ -1,0 +1,197 @@
+// Translucency while carpets and wall items are dragged: the items' shader
+// switch, and the fade component's global shader values.
+
+#include "game/interiors/InteriorObjectFloorCarpetController.h"
+#include "game/interiors/InteriorObjectGeneralController.h"
+#include "game/interiors/InteriorObjectWallController.h"
+
+#include "tests/game/interiors/InteriorsTestContext.h"
+
+#include <gtest/gtest.h>
+
+using namespace furnish;
+using namespace furnish::test;
+
+namespace {
+
+const Shader* Solid() {
+    return Shader::Find("StandartGlow");
+}
+const Shader* Translucent() {
+    return Shader::Find("StandartGlowAlpha");
+}
+
+// The renderer of an item's model, wherever the model is now.
+MeshRenderer& ModelRenderer(const InteriorObjectController& item) {
+    const SceneObject* carrier = item.MovingTransform() ? item.MovingTransform() : &item.Owner();
+    return *carrier->Find("Model")->GetComponent<MeshRenderer>();
+}
+const Shader* ShaderOf(const InteriorObjectController& item) {
+    return ModelRenderer(item).SharedMaterial()->GetShader();
+}
+
+// A furnished room: a sofa placed, a chair waiting at the spawn point, a rug and a mirror
+// activated, and a lamp still in its box. Every model starts on the one shared material.
+struct FurnishedRoom {
+    explicit FurnishedRoom(InteriorsTestContext& context)
+        : sofa(context.AddItem<InteriorObjectGeneralController>("Sofa", {1, 1, 1})),
+          chair(context.AddItem<InteriorObjectGeneralController>("Chair", {0.5f, 1, 0.5f})),
+          rug(context.AddItem<InteriorObjectFloorCarpetController>("Rug", {1, 0.02f, 1})),
+          mirror(context.AddItem<InteriorObjectWallController>("Mirror", {0.5f, 1, 1})),
+          lamp(context.AddItem<InteriorObjectGeneralController>("Lamp", {0.5f, 1, 0.5f})) {
+        context.AddFloor();
+        InteriorsTestContext::Activate({sofa, chair, rug, mirror});
+        context.Drop(*sofa, {-1.9f, 0, 0.1f});
+    }
+    InteriorObjectController* sofa;
+    InteriorObjectController* chair;
+    InteriorObjectController* rug;
+    InteriorObjectController* mirror;
+    InteriorObjectController* lamp;
+};
+
+// Counts the raises of the fade-out signal.
+struct FadeOutCounter {
+    FadeOutCounter() {
+        ShaderTest::OnFadeOut.Add(HandlerKey{this, {1, 0}}, [this] { ++count; });
+    }
+    ~FadeOutCounter() { ShaderTest::OnFadeOut.Remove(HandlerKey{this, {1, 0}}); }
+    int count = 0;
+};
+
+float ObjectAlpha() {
+    return Shader::GetGlobalFloat("_ObjectAlpha");
+}
+
+} // namespace
+
+TEST(Highlight, LiftingACarpetOrAWallItemTurnsTheOtherActivatedItemsTranslucentUntilItsRelease) {
+    struct Case {
+        const char* lifted;
+        bool othersTranslucent;
+    };
+    for (const Case c : {Case{"Rug", true}, Case{"Mirror", true}, Case{"Sofa", false}}) {
+        SCOPED_TRACE(c.lifted);
+        InteriorsTestContext context;
+        FurnishedRoom room(context);
+        InteriorObjectController* lifted =
+            context.room->Find(c.lifted)->GetComponent<InteriorObjectController>();
+
+        context.Lift(*lifted, {1.1f, 0, 1.1f});
+        EXPECT_EQ(ShaderOf(*lifted), Solid());
+        for (InteriorObjectController* other : {room.sofa, room.chair, room.rug, room.mirror}) {
+            if (other != lifted) {
+                EXPECT_EQ(ShaderOf(*other), c.othersTranslucent ? Translucent() : Solid())
+                    << other->Owner().Name();
+            }
+        }
+        // The lamp in its box is left alone, and the shared material never changes.
+        EXPECT_EQ(ModelRenderer(*room.lamp).SharedMaterial(), context.wood);
+        EXPECT_EQ(context.wood->GetShader(), Solid());
+
+        context.Release(*lifted);
+        for (InteriorObjectController* item : {room.sofa, room.chair, room.rug, room.mirror, room.lamp}) {
+            EXPECT_EQ(ShaderOf(*item), Solid()) << item->Owner().Name();
+        }
+    }
+}
+
+TEST(Highlight, EachRendererGetsItsOwnMaterialsOnceAndKeepsThem) {
+    InteriorsTestContext context;
+    FurnishedRoom room(context);
+    MeshRenderer& sofa = ModelRenderer(*room.sofa);
+
+    context.Lift(*room.rug, {1.1f, 0, 1.1f});
+    const MaterialPtr own = sofa.SharedMaterial();
+    EXPECT_NE(own, context.wood);
+    EXPECT_NE(ModelRenderer(*room.chair).SharedMaterial(), own); // one copy per renderer
+    context.Release(*room.rug);
+    context.Lift(*room.mirror, {5, 0, 0.1f});
+    EXPECT_EQ(sofa.SharedMaterial(), own);
+    EXPECT_EQ(own->GetShader(), Translucent());
+}
+
+TEST(Highlight, TheFadeOutSignalTurnsActivatedItemsSolid) {
+    InteriorsTestContext context;
+    FurnishedRoom room(context);
+    context.Lift(*room.rug, {1.1f, 0, 1.1f});
+    ASSERT_EQ(ShaderOf(*room.sofa), Translucent());
+
+    ShaderTest::OnFadeOut.Raise();
+    EXPECT_EQ(ShaderOf(*room.sofa), Solid());
+    EXPECT_EQ(ShaderOf(*room.chair), Solid());
+    EXPECT_EQ(ModelRenderer(*room.lamp).SharedMaterial(), context.wood);
+
+    // An item that became inactive no longer listens.
+    context.Release(*room.rug);
+    context.Lift(*room.rug, {1.1f, 0, 1.1f});
+    room.chair->Owner().SetActive(false);
+    ShaderTest::OnFadeOut.Raise();
+    EXPECT_EQ(ShaderOf(*room.chair), Translucent());
+    context.Release(*room.rug);
+    EXPECT_EQ(ShaderOf(*room.chair), Translucent());
+}
+
+TEST(Highlight, ShaderTestDrivesTheGlobalValuesFromItsAlpha) {
+    InteriorsTestContext context;
+    FurnishedRoom room(context);
+    Shader::SetGlobalFloat("_AlphaGlobal", 0.25f);
+    Shader::SetGlobalFloat("_ObjectAlpha", 0.25f);
+    auto* fade = context.Create("Fade")->AddComponent<ShaderTest>();
+    EXPECT_EQ(Shader::GetGlobalFloat("_AlphaGlobal"), 1.0f);
+    EXPECT_EQ(ObjectAlpha(), 1.0f);
+    FadeOutCounter fadeOuts;
+
+    // Lifting a sofa moves only "_AlphaGlobal".
+    context.Lift(*room.sofa, {1.1f, 0, 1.1f});
+    fade->_alpha = 0.3f;
+    context.RunFrames();
+    EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_AlphaGlobal"), 0.3f);
+    EXPECT_EQ(ObjectAlpha(), 1.0f);
+    fade->FadeOut();
+    EXPECT_EQ(fadeOuts.count, 0);
+    context.Release(*room.sofa);
+
+    // While a carpet is lifted, "_ObjectAlpha" is 1 - _alpha, kept between 0.5 and 1.
+    context.Lift(*room.rug, {1.1f, 0, -2.1f});
+    const std::pair<float, float> cases[] = {{0.3f, 0.7f}, {0.8f, 0.5f}, {0.0f, 1.0f}};
+    for (const auto& [alpha, objectAlpha] : cases) {
+        fade->_alpha = alpha;
+        context.RunFrames();
+        EXPECT_FLOAT_EQ(ObjectAlpha(), objectAlpha) << alpha;
+    }
+    // The release of the carpet keeps it following, and lets FadeOut through.
+    context.Release(*room.rug);
+    fade->_alpha = 0.2f;
+    context.RunFrames();
+    EXPECT_FLOAT_EQ(ObjectAlpha(), 0.8f);
+    fade->FadeOut();
+    EXPECT_EQ(fadeOuts.count, 1);
+}
+
+TEST(Highlight, TheFadeAnimationMovesAlphaAndCallsFadeOutAfterTheRelease) {
+    InteriorsTestContext context;
+    FurnishedRoom room(context);
+    SceneObject* fadeObject = context.Create("Fade");
+    Animator* animator = fadeObject->AddComponent<Animator>();
+    animator->SetController(context.animations.Controller("Fade").Value());
+    auto* fade = fadeObject->AddComponent<ShaderTest>();
+    FadeOutCounter fadeOuts;
+
+    context.Lift(*room.mirror, {5, 0, 0.1f});
+    EXPECT_TRUE(animator->GetBool(ShaderTest::AlphaBool));
+    context.RunFrames(45);
+    EXPECT_FLOAT_EQ(fade->_alpha, 0.8f);
+    EXPECT_FLOAT_EQ(ObjectAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_AlphaGlobal"), 0.8f);
+    EXPECT_EQ(ShaderOf(*room.sofa), Translucent());
+
+    context.Release(*room.mirror);
+    EXPECT_FALSE(animator->GetBool(ShaderTest::AlphaBool));
+    EXPECT_EQ(fadeOuts.count, 0);
+    context.RunFrames(45);
+    EXPECT_EQ(fadeOuts.count, 1);
+    EXPECT_FLOAT_EQ(fade->_alpha, 0.0f);
+    EXPECT_FLOAT_EQ(ObjectAlpha(), 1.0f);
+    EXPECT_EQ(ShaderOf(*room.sofa), Solid());
+}

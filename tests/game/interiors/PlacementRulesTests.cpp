@@ -1,0 +1,370 @@
+// The validity rule of each item kind, as a table: every case builds its room
+// (cell groups and the items already placed), then drags one item over a spot
+// and reads whether that spot is valid.
+
+#include "game/interiors/InteriorObjectFloorCarpetController.h"
+#include "game/interiors/InteriorObjectGeneralController.h"
+#include "game/interiors/InteriorObjectWallController.h"
+#include "game/room/ConnectingCellsParentFloorIgnore.h"
+
+#include "tests/game/interiors/InteriorsTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace furnish;
+using namespace furnish::test;
+
+namespace {
+
+using Context = InteriorsTestContext;
+using General = InteriorObjectGeneralController;
+using Floor = InteriorObjectFloorController;
+using Carpet = InteriorObjectFloorCarpetController;
+using Wall = InteriorObjectWallController;
+
+const Vec3 ITEM{1, 1, 1};         // a 2 x 2 footprint
+const Vec3 WALL_ITEM{0.5f, 1, 1}; // one column deep, two rows along the +X wall
+const Vec3 RUG{1, 0.02f, 1};
+const Vec3 AGAINST_WALL{5, 0, 0.1f}; // clamped to x = 2.75: the column touches the +X wall
+
+// Adds an item of the kind, activates it and places it at the spot, which must be valid.
+template <typename Kind>
+Kind* Placed(Context& context, const char* name, Vec3 size, Vec3 spot, int topCellsX = 0, int topCellsZ = 0) {
+    Kind* item = context.AddItem<Kind>(name, size, topCellsX, topCellsZ);
+    item->Activate();
+    context.Drop(*item, spot);
+    EXPECT_TRUE(item->LastSucessfullCells().has_value()) << name << " could not be placed";
+    return item;
+}
+
+template <typename Kind>
+InteriorObjectController* Mover(Context& context, Vec3 size = ITEM) {
+    InteriorObjectController* item = context.AddItem<Kind>("Mover", size);
+    item->Activate();
+    return item;
+}
+
+struct RuleCase {
+    const char* name;
+    std::function<InteriorObjectController*(Context&)> arrange; // builds the room, returns the mover
+    Vec3 spot;                                                  // where the mover's lifted point goes
+    bool isValid;
+};
+
+// A table with a 2 x 2 top (a plain group) standing on the floor at the origin.
+void AddTable(Context& context) {
+    context.AddFloor();
+    Placed<General>(context, "Table", {1, 0.8f, 1}, {0.1f, 0, 0.1f}, 2, 2);
+}
+
+// Two floor groups side by side, x in [-3, 0] and [0, 3].
+void AddTwoFloorGroups(Context& context) {
+    context.AddFloorGroup("FloorA", -3.0f, -4.0f, 6, 16);
+    context.AddFloorGroup("FloorB", 0.0f, -4.0f, 6, 16);
+}
+
+// A floor group x in [-3, 0] beside an ignored strip x in [0, 1].
+void AddFloorAndIgnoredStrip(Context& context) {
+    context.AddFloorGroup("FloorA", -3.0f, -4.0f, 6, 16);
+    context.AddFloorGroup<ConnectingCellsParentFloorIgnore>("Strip", 0.0f, -4.0f, 2, 16);
+}
+
+// Cells along the +X wall first claimed by a wall item and then by a floor item, which is then
+// lifted and put elsewhere: the cells keep no PlacedObject but still list the wall item.
+void AddCellsLeftListingAWallItem(Context& context) {
+    context.AddFloor();
+    Placed<Wall>(context, "Mirror", WALL_ITEM, AGAINST_WALL);
+    Floor* dresser = Placed<Floor>(context, "Dresser", WALL_ITEM, AGAINST_WALL);
+    context.Drop(*dresser, {-2.1f, 0, -2.1f});
+    const PlacementCell* cell = context.CellBelow({2.75f, 0, 0.25f});
+    EXPECT_EQ(cell->PlacedObject(), nullptr);
+    EXPECT_EQ(cell->PlacedObjects().size(), 1u);
+}
+
+void CheckCases(const std::vector<RuleCase>& cases) {
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Context context;
+        InteriorObjectController* mover = c.arrange(context);
+        context.Lift(*mover, c.spot);
+        context.RunFrames(); // wall footprints sense the walls at the frame's trigger step
+        context.Drag(*mover, c.spot);
+        EXPECT_EQ(mover->RaycastInfo()._isValid, c.isValid);
+        context.Release(*mover);
+        EXPECT_EQ(mover->LastSucessfullCells().has_value(), c.isValid);
+    }
+}
+
+} // namespace
+
+TEST(PlacementRules, GeneralItemsStandOnOneGroupSharingCellsOnlyWithWallItemsAndCarpets) {
+    CheckCases({
+        {"on the floor",
+         [](Context& context) {
+             context.AddFloor();
+             return Mover<General>(context);
+         },
+         {0.1f, 0, 0.1f},
+         true},
+        {"beside the grid",
+         [](Context& context) {
+             context.AddFloor();
+             return Mover<General>(context);
+         },
+         {-3.6f, 0, 0.1f},
+         false},
+        {"wholly on a table top",
+         [](Context& context) {
+             AddTable(context);
+             return Mover<General>(context);
+         },
+         {0.1f, 0, 0.1f},
+         true},
+        {"partly on a table top, partly on the floor",
+         [](Context& context) {
+             AddTable(context);
+             return Mover<General>(context);
+         },
+         {0.6f, 0, 0.1f},
+         false},
+        {"across two floor groups",
+         [](Context& context) {
+             AddTwoFloorGroups(context);
+             return Mover<General>(context);
+         },
+         {0.1f, 0, 0.1f},
+         false},
+        {"over cells held by a general item",
+         [](Context& context) {
+             context.AddFloor();
+             Placed<General>(context, "Sofa", ITEM, {0.1f, 0, 0.1f});
+             return Mover<General>(context);
+         },
+         {0.6f, 0, 0.1f},
+         false},
+        {"over cells held by a floor item",
+         [](Context& context) {
+             context.AddFloor();
+             Placed<Floor>(context, "Bed", ITEM, {0.1f, 0, 0.1f});
+             return Mover<General>(context);
+         },
+         {0.6f, 0, 0.1f},
+         false},
+        {"over cells held by a carpet",
+         [](Context& context) {
+             context.AddFloor();
+             Placed<Carpet>(context, "Rug", RUG, {0.1f, 0, 0.1f});
+             return Mover<General>(context);
+         },
+         {0.1f, 0, 0.1f},
+         true},
+        {"over cells held by a wall item",
+         [](Context& context) {
+             context.AddFloor();
+             Placed<Wall>(context, "Mirror", WALL_ITEM, AGAINST_WALL);
+             return Mover<General>(context, WALL_ITEM);
+         },
+         AGAINST_WALL, true},
+        {"over cells left without PlacedObject, still listing a wall item",
+         [](Context& context) {
+             AddCellsLeftListingAWallItem(context);
+             return Mover<General>(context, WALL_ITEM);
+         },
+         AGAINST_WALL, true},
+    });
+}
+
+TEST(PlacementRules, FloorItemsStandOnOneFloorGroupAndOnIgnoredFloorGroupsAnywhere) {
+    CheckCases({
+        {"on the floor",
+         [](Context& context) {
+             context.AddFloor();
+             return Mover<Floor>(context);
+         },
+         {0.1f, 0, 0.1f},
+         true},
+        {"on a table top, a plain group",
+         [](Context& context) {
+             AddTable(context);
+             return Mover<Floor>(context);
+         },
+         {0.1f, 0, 0.1f},
+         false},
+        {"partly on an ignored floor group",
+         [](Context& context) {
+             AddFloorAndIgnoredStrip(context);
+             return Mover<Floor>(context);
+         },
+         {0.1f, 0, 0.1f},
+         true},
+        {"wholly on an ignored floor group",
+         [](Context& context) {
+             AddFloorAndIgnoredStrip(context);
+             return Mover<Floor>(context);
+         },
+         {0.6f, 0, 0.1f},
+         true},
+        {"across two floor groups",
+         [](Context& context) {
+             AddTwoFloorGroups(context);
+             return Mover<Floor>(context);
+         },
+         {0.1f, 0, 0.1f},
+         false},
+        {"over cells held by a general item",
+         [](Context& context) {
+             context.AddFloor();
+             Placed<General>(context, "Sofa", ITEM, {0.1f, 0, 0.1f});
+             return Mover<Floor>(context);
+         },
+         {0.1f, 0, 0.6f},
+         false},
+        {"over cells held by a carpet",
+         [](Context& context) {
+             context.AddFloor();
+             Placed<Carpet>(context, "Rug", RUG, {0.1f, 0, 0.1f});
+             return Mover<Floor>(context);
+         },
+         {0.1f, 0, 0.1f},
+         true},
+        {"over cells held by a wall item",
+         [](Context& context) {
+             context.AddFloor();
+             Placed<Wall>(context, "Mirror", WALL_ITEM, AGAINST_WALL);
+             return Mover<Floor>(context, WALL_ITEM);
+         },
+         AGAINST_WALL, true},
+    });
+}
+
+TEST(PlacementRules, CarpetsLieOnTheFloorUnderAnythingButAnotherCarpet) {
+    CheckCases({
+        {"on the floor",
+         [](Context& context) {
+             context.AddFloor();
+             return Mover<Carpet>(context, RUG);
+         },
+         {0.1f, 0, 0.1f},
+         true},
+        {"over another carpet",
+         [](Context& context) {
+             context.AddFloor();
+             Placed<Carpet>(context, "Rug", RUG, {0.1f, 0, 0.1f});
+             return Mover<Carpet>(context, RUG);
+         },
+         {0.6f, 0, 0.1f},
+         false},
+        {"under a sofa",
+         [](Context& context) {
+             context.AddFloor();
+             Placed<General>(context, "Sofa", ITEM, {0.1f, 0, 0.1f});
+             return Mover<Carpet>(context, RUG);
+         },
+         {0.6f, 0, 0.1f},
+         true},
+        {"under a table: the floor below its top counts, not the top",
+         [](Context& context) {
+             AddTable(context);
+             return Mover<Carpet>(context, RUG);
+         },
+         {0.1f, 0, 0.1f},
+         true},
+        {"across two floor groups",
+         [](Context& context) {
+             AddTwoFloorGroups(context);
+             return Mover<Carpet>(context, RUG);
+         },
+         {0.1f, 0, 0.1f},
+         false},
+        {"partly on an ignored floor group",
+         [](Context& context) {
+             AddFloorAndIgnoredStrip(context);
+             return Mover<Carpet>(context, RUG);
+         },
+         {0.1f, 0, 0.1f},
+         true},
+        {"beside the grid",
+         [](Context& context) {
+             context.AddFloor();
+             return Mover<Carpet>(context, RUG);
+         },
+         {-3.6f, 0, 0.1f},
+         false},
+    });
+}
+
+TEST(PlacementRules, WallItemsNeedTheWallUnderEveryCellAndNoOtherWallItemBelow) {
+    CheckCases({
+        {"against the +X wall",
+         [](Context& context) {
+             context.AddFloor();
+             return Mover<Wall>(context, WALL_ITEM);
+         },
+         AGAINST_WALL, true},
+        {"against the +Z wall",
+         [](Context& context) {
+             context.AddFloor();
+             return Mover<Wall>(context, {1, 1, 0.5f});
+         },
+         {0.1f, 0, 5.5f},
+         true},
+        {"in the middle of the room",
+         [](Context& context) {
+             context.AddFloor();
+             return Mover<Wall>(context, WALL_ITEM);
+         },
+         {0.1f, 0, 0.1f},
+         false},
+        {"one column of cells away from the wall",
+         [](Context& context) {
+             context.AddFloor();
+             return Mover<Wall>(context, ITEM);
+         },
+         AGAINST_WALL, false},
+        {"against the wall beside the grid",
+         [](Context& context) {
+             context.AddFloorGroup("Floor", -3.0f, -4.0f, 10, 16); // stops at x = 2
+             return Mover<Wall>(context, WALL_ITEM);
+         },
+         AGAINST_WALL, false},
+        {"over cells listing a floor item only",
+         [](Context& context) {
+             context.AddFloor();
+             Placed<Floor>(context, "Dresser", WALL_ITEM, AGAINST_WALL);
+             return Mover<Wall>(context, WALL_ITEM);
+         },
+         AGAINST_WALL, true},
+        {"over cells listing a wall item",
+         [](Context& context) {
+             context.AddFloor();
+             Placed<Wall>(context, "Mirror", WALL_ITEM, AGAINST_WALL);
+             return Mover<Wall>(context, WALL_ITEM);
+         },
+         AGAINST_WALL, false},
+        {"over cells left without PlacedObject, still listing a wall item",
+         [](Context& context) {
+             AddCellsLeftListingAWallItem(context);
+             return Mover<Wall>(context, WALL_ITEM);
+         },
+         AGAINST_WALL, false},
+    });
+}
+
+TEST(PlacementRules, AWallItemLeavingTheWallTurnsInvalidAfterTheNextTriggerStep) {
+    Context context;
+    context.AddFloor();
+    InteriorObjectController* mirror = Mover<Wall>(context, WALL_ITEM);
+    context.Lift(*mirror, AGAINST_WALL);
+    EXPECT_FALSE(mirror->RaycastInfo()._isValid); // the cells have not met the wall yet
+    context.RunFrames();
+    context.Drag(*mirror, AGAINST_WALL);
+    EXPECT_TRUE(mirror->RaycastInfo()._isValid);
+    EXPECT_NEAR(mirror->Owner().Position().y, -0.22f, 1e-5f);
+
+    context.Drag(*mirror, {1.1f, 0, 0.1f});
+    context.RunFrames();
+    context.Drag(*mirror, {1.1f, 0, 0.1f});
+    EXPECT_FALSE(mirror->RaycastInfo()._isValid);
+}
