@@ -454,3 +454,34 @@ TEST(InteriorObjectController, LiftsPlacementsAndReturnsAreTraced) {
     EXPECT_NE(ours[3].find("\"item_returned\""), std::string::npos);
     EXPECT_NE(ours[3].find("\"position\":[0.25,"), std::string::npos) << ours[3];
 }
+
+TEST(InteriorObjectController, PointerInputThroughTheGameCameraActivatesDragsAndPlacesAnItem) {
+    InteriorsTestContext context;
+    context.AddFloor();
+    auto* item = context.AddItem<InteriorObjectGeneralController>("Chair", {1, 1, 1}); // still at the box
+    int placements = 0;
+    item->OnPlaced.Add(HandlerKey{&placements, {1, 0}}, [&placements] { ++placements; });
+    const auto screenPoint = [&](Vec3 world) {
+        const Vec3 point = context.camera->WorldToScreenPoint(world);
+        return Vec2(point.x, point.y);
+    };
+
+    // The press on the item's top activates it and lifts it 75 pixels (0.9375 units) up the
+    // screen: from z = -3 to -2.0625, snapped to -2.
+    context.input.QueuePress(screenPoint({0.1f, 1.0f, -3.0f}));
+    context.RunFrames();
+    EXPECT_EQ(context.input.PressTarget(), &item->Owner());
+    EXPECT_TRUE(item->IsActivated());
+    EXPECT_TRUE(item->IsDragging());
+    EXPECT_TRUE(Near(item->Owner().Position(), {0, FLOOR_HEIGHT, -2}));
+
+    const Vec2 finger = screenPoint({1.1f, 0.0f, 1.1f}) - item->FingerOffset();
+    context.input.QueueMove(finger);
+    context.RunFrames();
+    EXPECT_TRUE(Near(item->Owner().Position(), {1, FLOOR_HEIGHT, 1}));
+    context.input.QueueRelease(finger);
+    context.RunFrames();
+    EXPECT_EQ(placements, 1);
+    EXPECT_FALSE(item->IsDragging());
+    EXPECT_EQ(context.CellBelow({1.25f, 0, 1.25f})->PlacedObject(), item);
+}
