@@ -72,7 +72,7 @@ int Check(const Options& options) {
     ContentChecker checker(options.content);
     const std::vector<std::string> faults = checker.Run();
     for (const std::string& fault : faults) {
-        fmt::print(stderr, "{}\n", fault);
+        fmt::print("{}\n", fault);
     }
     fmt::print("check: {} templates, {} scenes, {} levels: {} faults\n", checker.TemplateCount(),
                checker.SceneCount(), checker.LevelCount(), faults.size());

@@ -1,0 +1,127 @@
+#include "apps/furnish-content/ContentGenerator.h"
+#include "tests/apps/furnish-content/ContentFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace furnish::test {
+namespace {
+
+TEST(ContentGenerator, TheCommittedTemplatesAreWhatTheDescriptionsGive) {
+    const ContentGenerator generator(ContentFixture::SourceContent().string());
+    Result<ContentGenerator::Output> output = generator.Build();
+    ASSERT_TRUE(output) << output.Error();
+    EXPECT_GE(output.Value().size(), 20u);
+    const std::vector<std::string> differences = generator.Differences(output.Value());
+    EXPECT_TRUE(differences.empty()) << differences.front() << " is stale: run furnish-content generate";
+}
+
+TEST(ContentGenerator, SameDescriptionsGiveTheSameBytesInAnyFolder) {
+    ContentFixture copy(true);
+    Result<ContentGenerator::Output> first = ContentGenerator(copy.root.string()).Build();
+    ASSERT_TRUE(first) << first.Error();
+    ASSERT_TRUE(ContentGenerator(copy.root.string()).Write(first.Value()));
+    Result<ContentGenerator::Output> second = ContentGenerator(copy.root.string()).Build();
+    ASSERT_TRUE(second) << second.Error();
+    ASSERT_EQ(first.Value().size(), second.Value().size());
+    for (auto a = first.Value().begin(), b = second.Value().begin(); a != first.Value().end(); ++a, ++b) {
+        EXPECT_EQ(a->first, b->first);
+        EXPECT_EQ(a->second, b->second) << a->first;
+    }
+    EXPECT_TRUE(ContentGenerator(copy.root.string()).Differences(second.Value()).empty());
+}
+
+TEST(ContentGenerator, RemovesGeneratedFilesNoLongerDescribedAndKeepsHandWrittenOnes) {
+    ContentFixture copy(true);
+    copy.Write("templates/items/Stale.json",
+               std::string(ContentGenerator::MARKER) + "\n{\"name\": \"Stale\"}\n");
+    copy.Write("templates/items/HandMade.json", "{\"name\": \"HandMade\"}\n");
+    const ContentGenerator generator(copy.root.string());
+    Result<ContentGenerator::Output> output = generator.Build();
+    ASSERT_TRUE(output) << output.Error();
+    const std::vector<std::string> differences = generator.Differences(output.Value());
+    ASSERT_EQ(differences.size(), 1u);
+    EXPECT_NE(differences[0].find("Stale.json"), std::string::npos);
+    ASSERT_TRUE(generator.Write(output.Value()));
+    EXPECT_FALSE(std::filesystem::exists(copy.root / "templates/items/Stale.json"));
+    EXPECT_TRUE(std::filesystem::exists(copy.root / "templates/items/HandMade.json"));
+}
+
+TEST(ContentGenerator, LaysOutOneCellPerGridPositionUnderItsGroup) {
+    ContentFixture content(false);
+    content.Write("authoring/rooms.json", R"({"rooms": [{"name": "Tiny", "countX": 3, "countZ": 2,
+        "groups": [{"name": "Main", "kind": "Floor", "from": [0, 0], "to": [2, 0]},
+                   {"name": "Strip", "kind": "FloorIgnore", "from": [0, 1], "to": [2, 1]}],
+        "designs": [{"name": "A", "icon": "Tiny_A", "floor": "FloorOak", "walls": "WallPeach", "trim": "Trim"},
+                    {"name": "B", "icon": "Tiny_B", "floor": "FloorAsh", "walls": "WallSage", "trim": "Trim"}]}]})");
+    content.Write("authoring/items.json", R"({"items": []})");
+    Result<ContentGenerator::Output> output = ContentGenerator(content.root.string()).Build();
+    ASSERT_TRUE(output) << output.Error();
+    const std::string& room = output.Value().at((content.root / "templates/rooms/Tiny.json").string());
+    // Cells run from the -X, -Z corner of a grid centred on x = 0 that starts at z = -2.5.
+    EXPECT_NE(room.find(R"("name": "Cell_00_00", "position": [-0.5, 0, -2.25])"), std::string::npos) << room;
+    EXPECT_NE(room.find(R"("name": "Cell_02_01", "position": [0.5, 0, -1.75])"), std::string::npos) << room;
+    EXPECT_NE(room.find("ConnectingCellsParentFloorIgnore"), std::string::npos);
+    EXPECT_NE(room.find(R"("_floorObject": "Tiny/Cells/Main/Cell_00_00")"), std::string::npos);
+    // The +X wall's marker stands a wall width past the grid's edge at x = 0.75.
+    EXPECT_NE(room.find(R"("name": "WallX",)"
+                        "\n"
+                        R"(            "position": [0.85,)"),
+              std::string::npos)
+        << room;
+}
+
+struct BadDescription {
+    const char* name;
+    const char* rooms;
+    const char* items;
+    const char* words;
+};
+
+class ContentGeneratorFaults : public ::testing::TestWithParam<BadDescription> {};
+
+TEST_P(ContentGeneratorFaults, NameTheFileTheEntryAndTheMember) {
+    ContentFixture content(false);
+    content.Write("authoring/rooms.json", GetParam().rooms);
+    content.Write("authoring/items.json", GetParam().items);
+    Result<ContentGenerator::Output> output = ContentGenerator(content.root.string()).Build();
+    ASSERT_FALSE(output);
+    EXPECT_NE(output.Error().find(GetParam().words), std::string::npos) << output.Error();
+}
+
+const char* GOOD_ROOMS = R"({"rooms": [{"name": "R", "countX": 2, "countZ": 2,
+    "groups": [{"name": "G", "kind": "Floor", "from": [0, 0], "to": [1, 1]}],
+    "designs": [{"name": "A", "icon": "A", "floor": "F", "walls": "W", "trim": "T"},
+                {"name": "B", "icon": "B", "floor": "F", "walls": "W", "trim": "T"}]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentGeneratorFaults,
+    ::testing::Values(
+        BadDescription{"OverlappingGroups", R"({"rooms": [{"name": "R", "countX": 2, "countZ": 2,
+            "groups": [{"name": "G", "kind": "Floor", "from": [0, 0], "to": [1, 1]},
+                       {"name": "H", "kind": "Floor", "from": [1, 1], "to": [1, 1]}], "designs": []}]})",
+                       R"({"items": []})",
+                       "rooms.json: rooms[0] (R): groups[1]: cell (1, 1) already belongs"},
+        BadDescription{"CellInNoGroup", R"({"rooms": [{"name": "R", "countX": 2, "countZ": 2,
+            "groups": [{"name": "G", "kind": "Floor", "from": [0, 0], "to": [1, 0]}], "designs": []}]})",
+                       R"({"items": []})", "cell (0, 1) belongs to no group"},
+        BadDescription{"SharedDesignIcon", R"({"rooms": [{"name": "R", "countX": 1, "countZ": 1,
+            "groups": [{"name": "G", "kind": "Floor", "from": [0, 0], "to": [0, 0]}],
+            "designs": [{"name": "A", "icon": "I", "floor": "F", "walls": "W", "trim": "T"},
+                        {"name": "B", "icon": "I", "floor": "F", "walls": "W", "trim": "T"}]}]})",
+                       R"({"items": []})", "icon 'I' is used by another design"},
+        BadDescription{
+            "UnknownItemKind", GOOD_ROOMS,
+            R"({"items": [{"name": "X", "kind": "Ceiling", "cells": [1, 1], "height": 1, "parts": []}]})",
+            "items.json: items[0] (X): kind: expected"},
+        BadDescription{
+            "MisspeltMember", GOOD_ROOMS,
+            R"({"items": [{"name": "X", "kind": "Floor", "cels": [1, 1], "height": 1, "parts": []}]})",
+            "unknown member 'cels'"},
+        BadDescription{"TopLargerThanFootprint", GOOD_ROOMS,
+                       R"({"items": [{"name": "X", "kind": "Floor", "cells": [1, 1], "height": 1,
+                           "top": {"cells": [2, 1], "height": 1}, "parts": []}]})",
+                       "top: cells: the top cannot hold more cells"}),
+    [](const ::testing::TestParamInfo<BadDescription>& entry) { return std::string(entry.param.name); });
+
+} // namespace
+} // namespace furnish::test
