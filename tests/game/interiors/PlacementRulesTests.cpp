@@ -71,6 +71,11 @@ void AddFloorAndIgnoredStrip(Context& context) {
     context.AddFloorGroup<ConnectingCellsParentFloorIgnore>("Strip", 0.0f, -4.0f, 2, 16);
 }
 
+// A floor grid that stops at x = 2, half a unit short of the +X wall's limit.
+void AddFloorEndingShortOfTheWall(Context& context) {
+    context.AddFloorGroup("Floor", -3.0f, -4.0f, 10, 16);
+}
+
 // Cells along the +X wall first claimed by a wall item and then by a floor item, which is then
 // lifted and put elsewhere: the cells keep no PlacedObject but still list the wall item.
 void AddCellsLeftListingAWallItem(Context& context) {
@@ -81,6 +86,31 @@ void AddCellsLeftListingAWallItem(Context& context) {
     const PlacementCell* cell = context.CellBelow({2.75f, 0, 0.25f});
     EXPECT_EQ(cell->PlacedObject(), nullptr);
     EXPECT_EQ(cell->PlacedObjects().size(), 1u);
+}
+
+using Arrange = std::function<InteriorObjectController*(Context&)>;
+
+// A room laid out by `room`, then the mover of the kind and size.
+template <typename Kind>
+Arrange In(void (*room)(Context&), Vec3 size = ITEM) {
+    return [room, size](Context& context) {
+        room(context);
+        return Mover<Kind>(context, size);
+    };
+}
+// The room's floor, then the mover.
+template <typename Kind>
+Arrange OnFloor(Vec3 size = ITEM) {
+    return In<Kind>([](Context& context) { context.AddFloor(); }, size);
+}
+// The room's floor with an item of kind Other placed at the spot, then the mover.
+template <typename Other, typename Kind>
+Arrange AfterPlacing(Vec3 otherSize, Vec3 spot, Vec3 size = ITEM) {
+    return [otherSize, spot, size](Context& context) {
+        context.AddFloor();
+        Placed<Other>(context, "Other", otherSize, spot);
+        return Mover<Kind>(context, size);
+    };
 }
 
 void CheckCases(const std::vector<RuleCase>& cases) {
@@ -100,255 +130,75 @@ void CheckCases(const std::vector<RuleCase>& cases) {
 } // namespace
 
 TEST(PlacementRules, GeneralItemsStandOnOneGroupSharingCellsOnlyWithWallItemsAndCarpets) {
+    const Vec3 origin{0.1f, 0, 0.1f};
     CheckCases({
-        {"on the floor",
-         [](Context& context) {
-             context.AddFloor();
-             return Mover<General>(context);
-         },
-         {0.1f, 0, 0.1f},
-         true},
-        {"beside the grid",
-         [](Context& context) {
-             context.AddFloor();
-             return Mover<General>(context);
-         },
-         {-3.6f, 0, 0.1f},
-         false},
-        {"wholly on a table top",
-         [](Context& context) {
-             AddTable(context);
-             return Mover<General>(context);
-         },
-         {0.1f, 0, 0.1f},
-         true},
-        {"partly on a table top, partly on the floor",
-         [](Context& context) {
-             AddTable(context);
-             return Mover<General>(context);
-         },
-         {0.6f, 0, 0.1f},
-         false},
-        {"across two floor groups",
-         [](Context& context) {
-             AddTwoFloorGroups(context);
-             return Mover<General>(context);
-         },
-         {0.1f, 0, 0.1f},
-         false},
+        {"on the floor", OnFloor<General>(), origin, true},
+        {"beside the grid", OnFloor<General>(), {-3.6f, 0, 0.1f}, false},
+        {"wholly on a table top", In<General>(AddTable), origin, true},
+        {"partly on a table top, partly on the floor", In<General>(AddTable), {0.6f, 0, 0.1f}, false},
+        {"across two floor groups", In<General>(AddTwoFloorGroups), origin, false},
         {"over cells held by a general item",
-         [](Context& context) {
-             context.AddFloor();
-             Placed<General>(context, "Sofa", ITEM, {0.1f, 0, 0.1f});
-             return Mover<General>(context);
-         },
+         AfterPlacing<General, General>(ITEM, origin),
          {0.6f, 0, 0.1f},
          false},
         {"over cells held by a floor item",
-         [](Context& context) {
-             context.AddFloor();
-             Placed<Floor>(context, "Bed", ITEM, {0.1f, 0, 0.1f});
-             return Mover<General>(context);
-         },
+         AfterPlacing<Floor, General>(ITEM, origin),
          {0.6f, 0, 0.1f},
          false},
-        {"over cells held by a carpet",
-         [](Context& context) {
-             context.AddFloor();
-             Placed<Carpet>(context, "Rug", RUG, {0.1f, 0, 0.1f});
-             return Mover<General>(context);
-         },
-         {0.1f, 0, 0.1f},
-         true},
-        {"over cells held by a wall item",
-         [](Context& context) {
-             context.AddFloor();
-             Placed<Wall>(context, "Mirror", WALL_ITEM, AGAINST_WALL);
-             return Mover<General>(context, WALL_ITEM);
-         },
+        {"over cells held by a carpet", AfterPlacing<Carpet, General>(RUG, origin), origin, true},
+        {"over cells held by a wall item", AfterPlacing<Wall, General>(WALL_ITEM, AGAINST_WALL, WALL_ITEM),
          AGAINST_WALL, true},
         {"over cells left without PlacedObject, still listing a wall item",
-         [](Context& context) {
-             AddCellsLeftListingAWallItem(context);
-             return Mover<General>(context, WALL_ITEM);
-         },
-         AGAINST_WALL, true},
+         In<General>(AddCellsLeftListingAWallItem, WALL_ITEM), AGAINST_WALL, true},
     });
 }
 
 TEST(PlacementRules, FloorItemsStandOnOneFloorGroupAndOnIgnoredFloorGroupsAnywhere) {
+    const Vec3 origin{0.1f, 0, 0.1f};
     CheckCases({
-        {"on the floor",
-         [](Context& context) {
-             context.AddFloor();
-             return Mover<Floor>(context);
-         },
-         {0.1f, 0, 0.1f},
-         true},
-        {"on a table top, a plain group",
-         [](Context& context) {
-             AddTable(context);
-             return Mover<Floor>(context);
-         },
-         {0.1f, 0, 0.1f},
-         false},
-        {"partly on an ignored floor group",
-         [](Context& context) {
-             AddFloorAndIgnoredStrip(context);
-             return Mover<Floor>(context);
-         },
-         {0.1f, 0, 0.1f},
-         true},
-        {"wholly on an ignored floor group",
-         [](Context& context) {
-             AddFloorAndIgnoredStrip(context);
-             return Mover<Floor>(context);
-         },
-         {0.6f, 0, 0.1f},
-         true},
-        {"across two floor groups",
-         [](Context& context) {
-             AddTwoFloorGroups(context);
-             return Mover<Floor>(context);
-         },
-         {0.1f, 0, 0.1f},
-         false},
+        {"on the floor", OnFloor<Floor>(), origin, true},
+        {"on a table top, a plain group", In<Floor>(AddTable), origin, false},
+        {"partly on an ignored floor group", In<Floor>(AddFloorAndIgnoredStrip), origin, true},
+        {"wholly on an ignored floor group", In<Floor>(AddFloorAndIgnoredStrip), {0.6f, 0, 0.1f}, true},
+        {"across two floor groups", In<Floor>(AddTwoFloorGroups), origin, false},
         {"over cells held by a general item",
-         [](Context& context) {
-             context.AddFloor();
-             Placed<General>(context, "Sofa", ITEM, {0.1f, 0, 0.1f});
-             return Mover<Floor>(context);
-         },
+         AfterPlacing<General, Floor>(ITEM, origin),
          {0.1f, 0, 0.6f},
          false},
-        {"over cells held by a carpet",
-         [](Context& context) {
-             context.AddFloor();
-             Placed<Carpet>(context, "Rug", RUG, {0.1f, 0, 0.1f});
-             return Mover<Floor>(context);
-         },
-         {0.1f, 0, 0.1f},
-         true},
-        {"over cells held by a wall item",
-         [](Context& context) {
-             context.AddFloor();
-             Placed<Wall>(context, "Mirror", WALL_ITEM, AGAINST_WALL);
-             return Mover<Floor>(context, WALL_ITEM);
-         },
+        {"over cells held by a carpet", AfterPlacing<Carpet, Floor>(RUG, origin), origin, true},
+        {"over cells held by a wall item", AfterPlacing<Wall, Floor>(WALL_ITEM, AGAINST_WALL, WALL_ITEM),
          AGAINST_WALL, true},
     });
 }
 
 TEST(PlacementRules, CarpetsLieOnTheFloorUnderAnythingButAnotherCarpet) {
+    const Vec3 origin{0.1f, 0, 0.1f};
     CheckCases({
-        {"on the floor",
-         [](Context& context) {
-             context.AddFloor();
-             return Mover<Carpet>(context, RUG);
-         },
-         {0.1f, 0, 0.1f},
+        {"on the floor", OnFloor<Carpet>(RUG), origin, true},
+        {"over another carpet", AfterPlacing<Carpet, Carpet>(RUG, origin, RUG), {0.6f, 0, 0.1f}, false},
+        {"under a sofa", AfterPlacing<General, Carpet>(ITEM, origin, RUG), {0.6f, 0, 0.1f}, true},
+        {"under a table: the floor below its top counts, not the top", In<Carpet>(AddTable, RUG), origin,
          true},
-        {"over another carpet",
-         [](Context& context) {
-             context.AddFloor();
-             Placed<Carpet>(context, "Rug", RUG, {0.1f, 0, 0.1f});
-             return Mover<Carpet>(context, RUG);
-         },
-         {0.6f, 0, 0.1f},
-         false},
-        {"under a sofa",
-         [](Context& context) {
-             context.AddFloor();
-             Placed<General>(context, "Sofa", ITEM, {0.1f, 0, 0.1f});
-             return Mover<Carpet>(context, RUG);
-         },
-         {0.6f, 0, 0.1f},
-         true},
-        {"under a table: the floor below its top counts, not the top",
-         [](Context& context) {
-             AddTable(context);
-             return Mover<Carpet>(context, RUG);
-         },
-         {0.1f, 0, 0.1f},
-         true},
-        {"across two floor groups",
-         [](Context& context) {
-             AddTwoFloorGroups(context);
-             return Mover<Carpet>(context, RUG);
-         },
-         {0.1f, 0, 0.1f},
-         false},
-        {"partly on an ignored floor group",
-         [](Context& context) {
-             AddFloorAndIgnoredStrip(context);
-             return Mover<Carpet>(context, RUG);
-         },
-         {0.1f, 0, 0.1f},
-         true},
-        {"beside the grid",
-         [](Context& context) {
-             context.AddFloor();
-             return Mover<Carpet>(context, RUG);
-         },
-         {-3.6f, 0, 0.1f},
-         false},
+        {"across two floor groups", In<Carpet>(AddTwoFloorGroups, RUG), origin, false},
+        {"partly on an ignored floor group", In<Carpet>(AddFloorAndIgnoredStrip, RUG), origin, true},
+        {"beside the grid", OnFloor<Carpet>(RUG), {-3.6f, 0, 0.1f}, false},
     });
 }
 
 TEST(PlacementRules, WallItemsNeedTheWallUnderEveryCellAndNoOtherWallItemBelow) {
     CheckCases({
-        {"against the +X wall",
-         [](Context& context) {
-             context.AddFloor();
-             return Mover<Wall>(context, WALL_ITEM);
-         },
-         AGAINST_WALL, true},
-        {"against the +Z wall",
-         [](Context& context) {
-             context.AddFloor();
-             return Mover<Wall>(context, {1, 1, 0.5f});
-         },
-         {0.1f, 0, 5.5f},
-         true},
-        {"in the middle of the room",
-         [](Context& context) {
-             context.AddFloor();
-             return Mover<Wall>(context, WALL_ITEM);
-         },
-         {0.1f, 0, 0.1f},
+        {"against the +X wall", OnFloor<Wall>(WALL_ITEM), AGAINST_WALL, true},
+        {"against the +Z wall", OnFloor<Wall>({1, 1, 0.5f}), {0.1f, 0, 5.5f}, true},
+        {"in the middle of the room", OnFloor<Wall>(WALL_ITEM), {0.1f, 0, 0.1f}, false},
+        {"one column of cells away from the wall", OnFloor<Wall>(ITEM), AGAINST_WALL, false},
+        {"against the wall beside the grid", In<Wall>(AddFloorEndingShortOfTheWall, WALL_ITEM), AGAINST_WALL,
          false},
-        {"one column of cells away from the wall",
-         [](Context& context) {
-             context.AddFloor();
-             return Mover<Wall>(context, ITEM);
-         },
-         AGAINST_WALL, false},
-        {"against the wall beside the grid",
-         [](Context& context) {
-             context.AddFloorGroup("Floor", -3.0f, -4.0f, 10, 16); // stops at x = 2
-             return Mover<Wall>(context, WALL_ITEM);
-         },
-         AGAINST_WALL, false},
         {"over cells listing a floor item only",
-         [](Context& context) {
-             context.AddFloor();
-             Placed<Floor>(context, "Dresser", WALL_ITEM, AGAINST_WALL);
-             return Mover<Wall>(context, WALL_ITEM);
-         },
-         AGAINST_WALL, true},
-        {"over cells listing a wall item",
-         [](Context& context) {
-             context.AddFloor();
-             Placed<Wall>(context, "Mirror", WALL_ITEM, AGAINST_WALL);
-             return Mover<Wall>(context, WALL_ITEM);
-         },
+         AfterPlacing<Floor, Wall>(WALL_ITEM, AGAINST_WALL, WALL_ITEM), AGAINST_WALL, true},
+        {"over cells listing a wall item", AfterPlacing<Wall, Wall>(WALL_ITEM, AGAINST_WALL, WALL_ITEM),
          AGAINST_WALL, false},
         {"over cells left without PlacedObject, still listing a wall item",
-         [](Context& context) {
-             AddCellsLeftListingAWallItem(context);
-             return Mover<Wall>(context, WALL_ITEM);
-         },
-         AGAINST_WALL, false},
+         In<Wall>(AddCellsLeftListingAWallItem, WALL_ITEM), AGAINST_WALL, false},
     });
 }
 
