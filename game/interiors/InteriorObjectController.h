@@ -137,19 +137,19 @@ private:
     // The names of the cells claimed at the last valid release, for the trace.
     std::vector<std::string> ClaimedCellPaths() const;
 
-    Ref<DimensionsCell> _dimensionsCell;
-    bool _isActive = false;
-    Ref<Camera> _gameCamera;
-    Vec3 _lastValidPosition{0.0f};
-    Ref<SceneObject> _connectingSurfaceObject;
-    Ref<Animator> _animator;
-    Vec3 _refVelocity{0.0f};
-    bool _isMaterialsBackups = false;
-    Ref<SceneObject> _movingTransform;
-    bool _isDragging = false;
-    AxisBox _objectBounds;
-    Vec2 _fingerOffset{0.0f};
-    std::optional<std::vector<Ref<PlacementCell>>> _lastSucessfullCells;
+    Ref<DimensionsCell> _dimensionsCell;       // the item's footprint
+    bool _isActive = false;                    // set once by Activate
+    Ref<Camera> _gameCamera;                   // pointer positions are projected through it
+    Vec3 _lastValidPosition{0.0f};             // where an invalid release puts the item back
+    Ref<SceneObject> _connectingSurfaceObject; // child 0: the cells other items stand on
+    Ref<Animator> _animator;                   // the root's animator; the moving object's once activated
+    Vec3 _refVelocity{0.0f};                   // velocity state of the model's smoothing
+    bool _isMaterialsBackups = false;          // the model's renderers have materials of their own
+    Ref<SceneObject> _movingTransform;         // carries the visible model; none before activation
+    bool _isDragging = false;                  // a lift is in progress
+    AxisBox _objectBounds;                     // the item's world extent, from its box collider
+    Vec2 _fingerOffset{0.0f};                  // the lift applied to pointer positions on this screen
+    std::optional<std::vector<Ref<PlacementCell>>> _lastSucessfullCells; // claimed at the last valid release
 };
 
 } // namespace furnish

@@ -53,9 +53,9 @@ protected:
     void OnBecameInactive() override;
 
 private:
-    Ref<Animator> _animator;
-    Ref<InteriorObjectController> _currentController;
-    bool _isNeedUpdateObjects = false;
+    Ref<Animator> _animator;                          // the animator on the same object
+    Ref<InteriorObjectController> _currentController; // the item of the latest lift or release
+    bool _isNeedUpdateObjects = false;                // that item is a carpet or a wall item
 };
 
 } // namespace furnish
