@@ -77,7 +77,9 @@ std::shared_ptr<const AnimationClip> AnimationClipReader::Read(AnimationJsonRead
         reader.Fail(lengthPath, "must be a number of seconds, 0 or more");
         return nullptr;
     }
-    if (length < latest) {
+    // Key and event times are kept as 32-bit floats, so the length is weighed at that precision
+    // too: a length written as the last key's time (0.18) must not count as shorter than it.
+    if (static_cast<float>(length) < static_cast<float>(latest)) {
         reader.Fail(lengthPath,
                     fmt::format("{} s is shorter than the latest key or event at {} s", length, latest));
         return nullptr;

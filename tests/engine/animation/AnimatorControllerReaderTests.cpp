@@ -149,3 +149,12 @@ TEST(AnimatorControllerReader, RejectsBadContentNamingTheFileAndTheMember) {
         EXPECT_EQ(result.Error().rfind("c.json:", 0), 0u) << result.Error();
     }
 }
+
+TEST(AnimationClipReader, ALengthWrittenAsTheLastKeyTimeIsNotShorterThanIt) {
+    // 0.18 is not exact in binary; keys are kept as floats, the length is read as a double.
+    auto clip = AnimationClipReader::Parse(
+        R"({"length": 0.18, "curves": [{"property": "localPosition.y", "keys": [[0, 0], [0.18, 0.2]]}]})",
+        "taken.clip.json", "Taken");
+    ASSERT_TRUE(clip) << clip.Error();
+    EXPECT_FLOAT_EQ(clip.Value()->Length(), 0.18f);
+}
