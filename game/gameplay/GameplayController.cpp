@@ -15,6 +15,18 @@
 
 namespace furnish {
 
+namespace {
+// The first child of the object that is not queued for destruction, or null.
+SceneObject* FirstRemainingChild(const SceneObject& parent) {
+    for (std::size_t index = 0; index < parent.ChildCount(); ++index) {
+        if (!parent.Child(index)->IsDestroyQueued()) {
+            return parent.Child(index);
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
 void GameplayController::OnBecameActive() {
     GameEvents::OnNextLevel.Add(this, &GameplayController::OnNextLevel);
     GameEvents::OnLevelComplete.Add(this, &GameplayController::OnLevelComplete);
@@ -42,8 +54,10 @@ void GameplayController::CreateLevel() {
         return;
     }
     SceneObject* roomParent = _roomObjectTransform.Get();
-    if (roomParent->ChildCount() > 0) {
-        Destroy(roomParent->Child(0));
+    // The removal completes at the end of the frame, so a room destroyed by an earlier build in
+    // this frame is still the first child; the previous room is the first one not on its way out.
+    if (SceneObject* previousRoom = FirstRemainingChild(*roomParent)) {
+        Destroy(previousRoom);
     }
     _currentRoom = _currentLevelSettings->RoomObject()
                        ? _currentLevelSettings->RoomObject()->Instantiate(roomParent)
