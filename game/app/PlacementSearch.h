@@ -1,0 +1,73 @@
+#pragma once
+
+// Finds where a lifted item can be put down, by asking the item itself. Every
+// surface cell of the current room that the item's footprint rays could reach
+// is a candidate: the search works out the floor point that puts the item's
+// first footprint cell over it, projects that point through the game camera,
+// takes off the item's finger offset, and evaluates the resulting finger
+// position with the item's own UpdatePosition, exactly as a drag there would.
+// So validity, clamping and snapping are the game's, never a copy of its rules.
+//
+// Wall items learn about wall contact from trigger notifications, which the
+// engine sends once a frame; the search lets them settle by running the
+// physics trigger step between two evaluations of the same point, as a drag
+// that rests on a point for a frame does.
+//
+// Valid spots are ranked to keep room for the items still to come: spots that
+// leave the spawn point free first, then (for general items) other items' tops
+// before the floor, then spots that touch more closed cell sides (room and
+// group edges, cells held against this kind of item), so items pack against
+// walls and each other instead of splitting the free floor. Ties keep a fixed
+// candidate order, back (+Z) rows first and +X first within a row, so the same
+// room gives the same answer every time.
+
+#include "engine/core/Math.h"
+#include "game/app/PlacementSpot.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace furnish {
+
+class Camera;
+class InteriorObjectController;
+class PlacementCell;
+
+class PlacementSearch {
+public:
+    // A search for the item, which must be lifted (pressed, and dragging) in the current room.
+    explicit PlacementSearch(InteriorObjectController& item);
+
+    // Evaluates the spot under a finger position the way a drag there does (a wall item also
+    // lets its wall contacts settle); true when the item reports it valid. A position whose
+    // lifted point misses the floor is invalid and leaves the item as it was.
+    bool Evaluate(Vec2 pointerPosition);
+    // Every valid spot of the current room, best first, each reachable with a finger on screen.
+    // The item is left evaluated at the best spot, so a release puts it there; with no valid
+    // spot it is left at the last candidate tried.
+    std::vector<PlacementSpot> FindSpots();
+    // The best spot of FindSpots, or none when the room holds no valid spot for the item.
+    std::optional<PlacementSpot> FindBest();
+    // How many finger positions the last FindSpots evaluated.
+    std::size_t EvaluatedCount() const { return _evaluatedCount; }
+
+    // The camera of the scene's GameCamera, through which items project pointer positions.
+    static Camera* FindGameCamera();
+
+private:
+    // The surface cells by group and lattice position, for looking up a cell's neighbours.
+    class CellLattice;
+
+    // The room's surface cells that this item's footprint rays can hit, in candidate order.
+    std::vector<PlacementCell*> CandidateCells() const;
+    // Whether the cell is taken for this item's kind (the occupant its rule refuses).
+    bool IsHeldAgainstItem(const PlacementCell& cell) const;
+    // The spot the item was just evaluated at, ranked against the given surface cells.
+    PlacementSpot DescribeSpot(Vec2 pointerPosition, const CellLattice& surface) const;
+
+    InteriorObjectController& _item;
+    std::size_t _evaluatedCount = 0;
+};
+
+} // namespace furnish
