@@ -2,7 +2,7 @@
 
 #include "apps/furnish/GameSetup.h"
 #include "engine/automation/ScriptRunner.h"
-#include "engine/automation/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 

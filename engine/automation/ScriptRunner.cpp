@@ -1,6 +1,6 @@
 #include "engine/automation/ScriptRunner.h"
 
-#include "engine/automation/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Time.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Screen.h"

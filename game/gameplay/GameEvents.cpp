@@ -1,6 +1,6 @@
 #include "game/gameplay/GameEvents.h"
 
-#include "engine/automation/Trace.h"
+#include "engine/core/Trace.h"
 
 namespace furnish {
 

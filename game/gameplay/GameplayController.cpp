@@ -1,6 +1,6 @@
 #include "game/gameplay/GameplayController.h"
 
-#include "engine/automation/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/content/ComponentType.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"

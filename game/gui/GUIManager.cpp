@@ -1,6 +1,6 @@
 #include "game/gui/GUIManager.h"
 
-#include "engine/automation/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/content/ComponentType.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Camera.h"

@@ -1,7 +1,7 @@
 #include "game/interiors/InteriorObjectController.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/automation/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/content/ComponentType.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"

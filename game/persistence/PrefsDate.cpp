@@ -1,6 +1,7 @@
 #include "game/persistence/PrefsDate.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <charconv>
@@ -43,7 +44,9 @@ PrefsDate::PrefsDate(std::string key, DateTime defaultValue) : PrefsValue(std::m
 }
 
 void PrefsDate::Write(const std::string& key, const DateTime& value) {
-    KeyValueStore::Current().SetString(key, std::to_string(value.ToBinary()));
+    const std::string text = std::to_string(value.ToBinary());
+    KeyValueStore::Current().SetString(key, text);
+    TraceLine("stored").Field("key", key).Field("value", text);
 }
 
 } // namespace furnish

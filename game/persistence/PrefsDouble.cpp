@@ -1,5 +1,6 @@
 #include "game/persistence/PrefsDouble.h"
 
+#include "engine/core/Trace.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace furnish {
@@ -11,6 +12,7 @@ PrefsDouble::PrefsDouble(std::string key, double defaultValue) : PrefsValue(std:
 
 void PrefsDouble::Write(const std::string& key, double value) {
     KeyValueStore::Current().SetFloat(key, static_cast<float>(value));
+    TraceLine("stored").Field("key", key).Field("value", static_cast<double>(static_cast<float>(value)));
 }
 
 } // namespace furnish

@@ -1,5 +1,6 @@
 #include "game/persistence/PrefsInt.h"
 
+#include "engine/core/Trace.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace furnish {
@@ -10,6 +11,7 @@ PrefsInt::PrefsInt(std::string key, std::int32_t defaultValue) : PrefsValue(std:
 
 void PrefsInt::Write(const std::string& key, std::int32_t value) {
     KeyValueStore::Current().SetInt(key, value);
+    TraceLine("stored").Field("key", key).Field("value", value);
 }
 
 } // namespace furnish

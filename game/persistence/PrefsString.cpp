@@ -1,5 +1,6 @@
 #include "game/persistence/PrefsString.h"
 
+#include "engine/core/Trace.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace furnish {
@@ -14,6 +15,7 @@ PrefsString::PrefsString(std::string key, std::optional<std::string> defaultValu
 
 void PrefsString::Write(const std::string& key, const std::optional<std::string>& value) {
     KeyValueStore::Current().SetString(key, value.value_or(""));
+    TraceLine("stored").Field("key", key).Field("value", value.value_or(""));
 }
 
 } // namespace furnish

@@ -14,7 +14,7 @@
 
 #include "tests/support/SceneTestContext.h"
 
-#include "engine/automation/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/content/Template.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Screen.h"

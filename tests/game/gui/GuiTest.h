@@ -9,7 +9,7 @@
 #include "tests/engine/storage/TemporaryDirectory.h"
 #include "tests/support/SceneTestContext.h"
 
-#include "engine/automation/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ComponentType.h"
 #include "engine/content/Resources.h"
