@@ -6,10 +6,12 @@
 //   furnish-content check [--content DIR]
 //       loads all content and reports every broken contract; exit 1 on a fault.
 //   furnish-content solve [--content DIR]
-//       reserved for the level bot.
+//       builds every level headless and places its items one by one at spots
+//       the game accepts; exit 1 naming each level and item without a spot.
 
 #include "apps/furnish-content/ContentChecker.h"
 #include "apps/furnish-content/ContentGenerator.h"
+#include "apps/furnish-content/Solver.h"
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
@@ -79,11 +81,8 @@ int Check(const Options& options) {
     return faults.empty() ? 0 : EXIT_FAULT;
 }
 
-int Solve(const Options&) {
-    // The level bot plugs in here: it plays every level of the content through the game and
-    // reports the ones it cannot complete.
-    fmt::print(stderr, "furnish-content: solve is not available yet\n");
-    return EXIT_USAGE;
+int Solve(const Options& options) {
+    return Solver(options.content).Run();
 }
 
 } // namespace

@@ -61,7 +61,7 @@ std::vector<std::string> CellNames(const PlacementSpot& spot) {
     std::vector<std::string> names;
     for (const Ref<PlacementCell>& cell : spot.cells) {
         if (cell) {
-            names.push_back(cell->Owner().Name());
+            names.push_back(PlacementSearch::CellName(*cell));
         }
     }
     return names;

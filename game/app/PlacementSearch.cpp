@@ -79,6 +79,16 @@ Camera* PlacementSearch::FindGameCamera() {
     return gameCamera ? gameCamera->Camera() : nullptr;
 }
 
+std::string PlacementSearch::CellName(const PlacementCell& cell) {
+    std::string path = cell.Owner().Path();
+    const GameplayController* gameplay = GameplayController::Instance();
+    const SceneObject* room = gameplay ? gameplay->CurrentRoom() : nullptr;
+    if (room && cell.Owner().IsChildOf(room)) {
+        path.erase(0, room->Path().size() + 1);
+    }
+    return path;
+}
+
 bool PlacementSearch::Evaluate(Vec2 pointerPosition) {
     const Camera* camera = FindGameCamera();
     if (!camera) {

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace furnish {
@@ -54,6 +55,10 @@ public:
 
     // The camera of the scene's GameCamera, through which items project pointer positions.
     static Camera* FindGameCamera();
+    // The cell's path below the current room ("Cells/Floor/Cell_03_04",
+    // "Table/ConnectingSurface/Cell_00_00"), which names it in reports; its whole path when it lies outside
+    // the room.
+    static std::string CellName(const PlacementCell& cell);
 
 private:
     // The surface cells by group and lattice position, for looking up a cell's neighbours.

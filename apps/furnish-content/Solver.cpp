@@ -1,0 +1,189 @@
+#include "apps/furnish-content/Solver.h"
+
+#include "engine/content/SceneContent.h"
+#include "engine/graphics/Camera.h"
+#include "engine/input/PointerEventData.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/storage/MemoryKeyValueStore.h"
+#include "game/app/GameContent.h"
+#include "game/app/PlacementSearch.h"
+#include "game/app/SceneFieldValues.h"
+#include "game/gameplay/BoxObjectController.h"
+#include "game/gameplay/BoxesController.h"
+#include "game/gameplay/GameplayController.h"
+#include "game/gameplay/LevelSettings.h"
+#include "game/gameplay/LevelsController.h"
+#include "game/interiors/InteriorObjectController.h"
+#include "game/persistence/Saves.h"
+#include "game/room/PlacementCell.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <filesystem>
+
+namespace furnish {
+
+namespace {
+constexpr std::string_view GAME_SCENE = "Game_Scene";
+constexpr double FRAME_STEP = 1.0 / 60.0; // the game's fixed step in headless runs
+constexpr int LOAD_FRAME_LIMIT = 600;     // frames the scene may take to load
+
+// A press or release of the finger over the item's pivot, as the game camera shows it.
+PointerEventData PointerOver(const InteriorObjectController& item) {
+    PointerEventData eventData;
+    if (const Camera* camera = PlacementSearch::FindGameCamera()) {
+        const Vec3 screen = camera->WorldToScreenPoint(item.Owner().Position());
+        eventData.position = Vec2(screen.x, screen.y);
+        eventData.pressPosition = eventData.position;
+    }
+    return eventData;
+}
+} // namespace
+
+Solver::Solver(std::string contentRoot) : _contentRoot(std::move(contentRoot)) {}
+
+Solver::~Solver() {
+    if (_engine) {
+        _engine->Scenes().UnloadAll();
+    }
+    _physics.reset();
+    _engine.reset();
+    _content.reset();
+    if (_store) {
+        KeyValueStore::Install(nullptr);
+    }
+}
+
+void Solver::Frame() {
+    _engine->Frame(FRAME_STEP);
+}
+
+Result<void> Solver::Prepare() {
+    _store = std::make_unique<MemoryKeyValueStore>();
+    KeyValueStore::Install(_store.get());
+    _engine = std::make_unique<Engine>();
+    _physics = std::make_unique<Physics>(*_engine);
+    _content = std::make_unique<GameContent>(_contentRoot);
+    if (std::filesystem::exists(std::filesystem::path(_contentRoot) / "materials.json")) {
+        if (Result<void> materials = _content->LoadMaterials(); !materials) {
+            return materials;
+        }
+    }
+    _content->InstallSceneSource(_engine->Scenes());
+
+    Result<std::shared_ptr<const SceneContent>> scene = _content->GetResources().LoadScene(GAME_SCENE);
+    if (!scene) {
+        return Failure{scene.Error()};
+    }
+    _levelCount = static_cast<int>(SceneFieldValues(scene.Value())
+                                       .Assets<LevelSettingsAsset>(typeid(LevelsController), "_levels")
+                                       .size());
+    auto load = _engine->Scenes().LoadSceneAsync(std::string(GAME_SCENE), LoadSceneMode::Single);
+    for (int frame = 0; frame < LOAD_FRAME_LIMIT && !load->IsDone(); ++frame) {
+        Frame();
+    }
+    if (!load->IsDone() || !load->Succeeded()) {
+        return Failure{fmt::format("scene '{}' did not load", GAME_SCENE)};
+    }
+    Frame(); // the gameplay controller's first run builds the stored level
+    if (!GameplayController::Instance() || !_engine->Scenes().FindComponent<BoxesController>()) {
+        return Failure{
+            fmt::format("scene '{}' has no gameplay controller with a box controller", GAME_SCENE)};
+    }
+    if (_levelCount == 0) {
+        return Failure{fmt::format("scene '{}' lists no levels", GAME_SCENE)};
+    }
+    return {};
+}
+
+Solver::LevelSolution Solver::SolveLevel(int levelNumber) {
+    LevelSolution solution;
+    solution.levelNumber = levelNumber;
+    GameplayController* gameplay = GameplayController::Instance();
+    BoxesController* boxes = _engine->Scenes().FindComponent<BoxesController>();
+    Saves::CurrentLevel().SetValue(levelNumber);
+    gameplay->CreateLevel();
+    Frame(); // the previous room goes at the end of the frame
+    const LevelSettings* settings = gameplay->CurrentLevelSettings();
+    if (!settings || !gameplay->CurrentRoom()) {
+        solution.failure = "the level could not be built";
+        return solution;
+    }
+    solution.settings = settings->Name();
+
+    for (std::size_t index = 0; index < settings->Interiors().size(); ++index) {
+        const std::string name = settings->Interiors()[index]._prefab.Name();
+        const std::string what = fmt::format("item {} '{}'", index + 1, name);
+        BoxObjectController* box = boxes->CurrentBox();
+        if (!box) {
+            solution.failure = fmt::format("{}: no box holds it", what);
+            return solution;
+        }
+        // Unpacking creates the item at once; its press activates it without waiting for the box.
+        box->UnpackItem();
+        InteriorObjectController* item = box->ActiveObject();
+        if (!item) {
+            solution.failure = fmt::format("{}: its box made no item", what);
+            return solution;
+        }
+        item->OnPointerDown(PointerOver(*item));
+        if (!item->IsDragging()) {
+            solution.failure = fmt::format("{}: it could not be lifted", what);
+            return solution;
+        }
+        PlacementSearch search(*item);
+        if (!search.FindBest()) {
+            solution.failure = fmt::format("{}: no valid spot in the room ({} finger positions tried)", what,
+                                           search.EvaluatedCount());
+            return solution;
+        }
+        item->OnPointerUp(PointerOver(*item));
+        if (!item->LastSucessfullCells()) {
+            solution.failure = fmt::format("{}: the release at the spot found was refused", what);
+            return solution;
+        }
+        Placement placement{name, {}};
+        for (const Ref<PlacementCell>& cell : *item->LastSucessfullCells()) {
+            if (cell) {
+                placement.cells.push_back(PlacementSearch::CellName(*cell));
+            }
+        }
+        solution.placements.push_back(std::move(placement));
+        Frame(); // the placed item's box goes and the next one settles in
+    }
+    if (boxes->CurrentBox() || boxes->ItemsToUnpack() > 0) {
+        solution.failure = "items are left to unpack after the level's list";
+    }
+    return solution;
+}
+
+int Solver::Run() {
+    if (Result<void> ready = Prepare(); !ready) {
+        fmt::print(stderr, "solve: {}\n", ready.Error());
+        return 1;
+    }
+    int failures = 0;
+    int placed = 0;
+    for (int levelNumber = 1; levelNumber <= _levelCount; ++levelNumber) {
+        const LevelSolution solution = SolveLevel(levelNumber);
+        fmt::print("level {} ({}): {} items placed\n", solution.levelNumber, solution.settings,
+                   solution.placements.size());
+        for (const Placement& placement : solution.placements) {
+            fmt::print("  {}: {}\n", placement.item, fmt::join(placement.cells, " "));
+        }
+        placed += static_cast<int>(solution.placements.size());
+        if (!solution.failure.empty()) {
+            ++failures;
+            fmt::print(stderr, "solve: level {} ({}): {}\n", solution.levelNumber, solution.settings,
+                       solution.failure);
+        }
+    }
+    fmt::print("solve: {} levels, {} items placed, {} levels cannot be completed\n", _levelCount, placed,
+               failures);
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace furnish

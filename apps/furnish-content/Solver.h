@@ -1,0 +1,66 @@
+#pragma once
+
+// The proof that every level can be completed: the game scene is loaded
+// headless with a store in memory, and each level of its list is built by the
+// gameplay controller. Every item is unpacked by its box, lifted through its
+// own press handler, put at the best spot a PlacementSearch finds and released
+// through its own release handler, so its cells are claimed as in play and
+// the next item meets the room as a player would leave it.
+
+#include "engine/core/Result.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace furnish {
+
+class Engine;
+class GameContent;
+class KeyValueStore;
+class Physics;
+
+class Solver {
+public:
+    // One item as the solver placed it.
+    struct Placement {
+        std::string item;               // the item template's name
+        std::vector<std::string> cells; // the cells its release claimed, by name
+    };
+    // One level's outcome.
+    struct LevelSolution {
+        int levelNumber = 0;
+        std::string settings; // the level asset's name
+        std::vector<Placement> placements;
+        std::string failure; // empty when every item was placed
+    };
+
+    // Solves the levels of the content under the folder.
+    explicit Solver(std::string contentRoot);
+    ~Solver();
+    Solver(const Solver&) = delete;
+    Solver& operator=(const Solver&) = delete;
+
+    // Sets up the store, the engine, physics and content, and loads the game scene.
+    Result<void> Prepare();
+    // The number of levels in the game scene's list (after Prepare).
+    int LevelCount() const { return _levelCount; }
+    // Builds the level of that number and places its items in order.
+    LevelSolution SolveLevel(int levelNumber);
+    // Prepares, solves every level, prints each level's placements to stdout and each failure to
+    // stderr; returns 0 when every level was completed, 1 otherwise.
+    int Run();
+
+private:
+    // Runs one frame at the game's fixed step.
+    void Frame();
+
+    std::string _contentRoot;
+    std::unique_ptr<KeyValueStore> _store;
+    std::unique_ptr<Engine> _engine;
+    std::unique_ptr<Physics> _physics;
+    std::unique_ptr<GameContent> _content;
+    int _levelCount = 0;
+};
+
+} // namespace furnish
