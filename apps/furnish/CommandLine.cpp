@@ -19,6 +19,26 @@ bool ParseCount(const std::string& text, std::uint64_t& out) {
     return error == std::errc{} && pointer == end;
 }
 
+// "WxH" with both sides from 1 to 16384.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const std::size_t cross = text.find('x');
+    if (cross == std::string::npos) {
+        return false;
+    }
+    std::uint64_t w = 0;
+    std::uint64_t h = 0;
+    if (!ParseCount(text.substr(0, cross), w) || !ParseCount(text.substr(cross + 1), h)) {
+        return false;
+    }
+    constexpr std::uint64_t LARGEST = 16384;
+    if (w < 1 || h < 1 || w > LARGEST || h > LARGEST) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 bool ParseSeconds(const std::string& text, double& out) {
     if (text.empty()) {
         return false;
@@ -32,12 +52,14 @@ bool ParseSeconds(const std::string& text, double& out) {
 std::string CommandLineUsage() {
     return R"(usage: furnish [options]
 
-Runs the furnish game. Without --headless it opens a window.
+Runs the furnish game. Without --headless it opens a window and prints
+"furnish: ready" once the first frame is on screen.
 
 options:
   --headless          run without a window (tests, automation, the level bot)
-  --scene NAME        load the scene NAME (content/scenes/NAME.json) first
-  --frames N          headless: run N frames, then exit (default: until the game quits)
+  --scene NAME        load the scene NAME (content/scenes/NAME.json) first (default Game_Scene)
+  --frames N          run N frames, then exit (default: until the game quits or the window
+                      is closed)
   --fixed-dt S        headless: every frame covers S seconds of real and game time
                       (default 0.0166667, that is 60 frames a second)
   --data-dir DIR      keep stored values and files in DIR instead of the user's data
@@ -47,6 +69,13 @@ options:
   --script FILE       headless: play the automation script FILE (docs/automation.md), then exit;
                       exit code 1 when a step cannot be aimed
   --trace FILE        write the automation trace (one JSON object a line) to FILE
+  --screenshot FILE   headless: render the last frame of the run into the PNG file FILE
+                      (the screen size, 720x1280)
+  --screenshot-dir DIR
+                      headless: where the script's screenshot steps put files with relative
+                      names (default: beside the trace file, else the current directory)
+  --window-size WxH   window: the size of the window's content area (default 720x1280);
+                      the window can be resized, and the game's screen follows it
   --log-file FILE     also append the debug log to FILE
   --verbose           log debug messages too
   --help              show this text and exit
@@ -105,12 +134,36 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
             if (!value(options.traceFile) || options.traceFile.empty()) {
                 return Bad("--trace needs a file name");
             }
+        } else if (argument == "--screenshot") {
+            if (!value(options.screenshotFile) || options.screenshotFile.empty()) {
+                return Bad("--screenshot needs a file name");
+            }
+        } else if (argument == "--screenshot-dir") {
+            if (!value(options.screenshotDirectory) || options.screenshotDirectory.empty()) {
+                return Bad("--screenshot-dir needs a directory");
+            }
+        } else if (argument == "--window-size") {
+            if (!value(text) || !ParseWindowSize(text, options.windowWidth, options.windowHeight)) {
+                return Bad(fmt::format(
+                    "--window-size needs WIDTHxHEIGHT in pixels, such as 720x1280, got '{}'", text));
+            }
         } else if (argument == "--log-file") {
             if (!value(options.logFile) || options.logFile.empty()) {
                 return Bad("--log-file needs a file name");
             }
         } else {
             return Bad(fmt::format("unknown option '{}'", argument));
+        }
+    }
+    if (!options.headless) {
+        // A window is played by a person; scripts and screenshots belong to headless runs.
+        for (const auto& [option, given] :
+             {std::pair{"--script", !options.scriptFile.empty()},
+              std::pair{"--screenshot", !options.screenshotFile.empty()},
+              std::pair{"--screenshot-dir", !options.screenshotDirectory.empty()}}) {
+            if (given) {
+                return Bad(fmt::format("{} needs --headless", option));
+            }
         }
     }
     return options;

@@ -21,8 +21,12 @@ struct CommandLineOptions {
     std::string contentDirectory; // overrides the built-in content folder
     bool memoryStore = false;     // keep stored values in memory only
     std::string logFile;
-    std::string scriptFile; // automation script to play
-    std::string traceFile;  // where the automation trace goes
+    std::string scriptFile;          // automation script to play
+    std::string traceFile;           // where the automation trace goes
+    std::string screenshotFile;      // headless: the last frame is saved here as a PNG
+    std::string screenshotDirectory; // headless: where relative screenshot names of a script go
+    int windowWidth = 720;           // window: content area in screen coordinates
+    int windowHeight = 1280;
     bool verbose = false;
 };
 

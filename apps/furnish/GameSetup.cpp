@@ -83,6 +83,17 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
     return {};
 }
 
+Result<std::string> GameSetup::PrepareRun(const CommandLineOptions& options) {
+    if (Result<void> ready = Prepare(options); !ready) {
+        return Failure{ready.Error()};
+    }
+    std::string scene = options.scene.empty() ? std::string(FIRST_SCENE) : options.scene;
+    if (Result<void> known = CheckScene(scene); !known) {
+        return Failure{known.Error()};
+    }
+    return scene;
+}
+
 Result<void> GameSetup::CheckScene(const std::string& name) {
     Resources& resources = _content->GetResources();
     if (!std::filesystem::exists(resources.SceneFile(name))) {

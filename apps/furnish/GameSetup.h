@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace furnish {
@@ -31,11 +32,16 @@ public:
 
     // Applies the options; a failure names what could not be set up.
     Result<void> Prepare(const CommandLineOptions& options);
+    // Prepare, then CheckScene on the scene of the options (FIRST_SCENE when none is given);
+    // returns that scene's name.
+    Result<std::string> PrepareRun(const CommandLineOptions& options);
     // Succeeds when the scene exists and its file, with every template it uses, loads.
     Result<void> CheckScene(const std::string& name);
     Engine& GetEngine() { return *_engine; }
     // Where the window or a script queues pointer events.
     PointerInput& Input() { return *_input; }
+    // The content database the scenes come from.
+    GameContent& Content() { return *_content; }
     bool QuitRequested() const { return false; }
 
 private:

@@ -1,29 +1,46 @@
 #include "apps/furnish/HeadlessRun.h"
 
 #include "apps/furnish/GameSetup.h"
+#include "apps/furnish/HeadlessCapture.h"
 #include "engine/automation/ScriptRunner.h"
-#include "engine/core/Trace.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/scene/Engine.h"
 
+#include <filesystem>
 #include <optional>
 
 #include <fmt/format.h>
 
 namespace furnish {
 
+namespace {
+// Where a script's screenshot goes: absolute names as they are, relative ones into
+// --screenshot-dir, else beside the trace file, else into the current directory.
+std::string ScreenshotPath(const std::string& file, const CommandLineOptions& options) {
+    const std::filesystem::path path(file);
+    if (path.is_absolute()) {
+        return file;
+    }
+    if (!options.screenshotDirectory.empty()) {
+        return (std::filesystem::path(options.screenshotDirectory) / path).string();
+    }
+    if (!options.traceFile.empty()) {
+        return (std::filesystem::path(options.traceFile).parent_path() / path).string();
+    }
+    return file;
+}
+} // namespace
+
 int RunHeadless(const CommandLineOptions& options) {
     GameSetup setup;
-    if (Result<void> ready = setup.Prepare(options); !ready) {
-        fmt::print(stderr, "furnish: {}\n", ready.Error());
+    Result<std::string> prepared = setup.PrepareRun(options);
+    if (!prepared) {
+        fmt::print(stderr, "furnish: {}\n", prepared.Error());
         return EXIT_BAD_OPTIONS;
     }
+    const std::string& scene = prepared.Value();
     Engine& engine = setup.GetEngine();
-    const std::string scene = options.scene.empty() ? std::string(GameSetup::FIRST_SCENE) : options.scene;
-    if (Result<void> known = setup.CheckScene(scene); !known) {
-        fmt::print(stderr, "furnish: {}\n", known.Error());
-        return EXIT_BAD_OPTIONS;
-    }
     std::optional<ScriptRunner> runner;
     if (!options.scriptFile.empty()) {
         Result<AutomationScript> script = AutomationScript::Load(options.scriptFile);
@@ -37,8 +54,10 @@ int RunHeadless(const CommandLineOptions& options) {
         fmt::print(stderr, "furnish: cannot write the trace file '{}'\n", options.traceFile);
         return EXIT_BAD_OPTIONS;
     }
+    HeadlessCapture capture(setup);
     auto load = engine.Scenes().LoadSceneAsync(scene, LoadSceneMode::Single);
     std::uint64_t frame = 0;
+    bool lastFrameCaptured = false;
     while ((options.frames == 0 || frame < options.frames) && !setup.QuitRequested()) {
         // The script's first step waits for the scene, so that it can aim at its objects.
         const bool scripted = runner && load->IsDone();
@@ -47,13 +66,29 @@ int RunHeadless(const CommandLineOptions& options) {
             Trace::Close();
             return EXIT_RUN_FAILED;
         }
-        if (scripted && runner->IsFinished() && !runner->HasQueuedInput()) {
+        // A script is done once the frame of its last step has run; a step that ended without
+        // taking a frame (a finished wait for seconds) leaves none to run.
+        if (scripted && runner->IsFinished() && !runner->TakesFrame()) {
             break;
+        }
+        if (scripted && !runner->ScreenshotFile().empty()) {
+            capture.Request(ScreenshotPath(runner->ScreenshotFile(), options));
+        }
+        const bool lastFrame = (options.frames != 0 && frame + 1 == options.frames) ||
+                               (!runner && options.frames == 0) || (scripted && runner->IsFinished());
+        if (lastFrame && !options.screenshotFile.empty()) {
+            capture.Request(options.screenshotFile);
+            lastFrameCaptured = true;
         }
         engine.Frame(options.fixedDeltaTime);
         ++frame;
         if (scripted) {
             runner->AfterFrame();
+        }
+        if (!capture.Error().empty()) {
+            fmt::print(stderr, "furnish: {}\n", capture.Error());
+            Trace::Close();
+            return EXIT_RUN_FAILED;
         }
         if (load->IsDone() && !load->Succeeded()) {
             fmt::print(stderr, "furnish: scene '{}' failed to load\n", scene);
@@ -62,6 +97,17 @@ int RunHeadless(const CommandLineOptions& options) {
         if (!runner && options.frames == 0) {
             // Without a script or a frame count there is nothing to wait for in a headless run.
             break;
+        }
+    }
+    if (!options.screenshotFile.empty() && !lastFrameCaptured) {
+        // The run ended on a step that took no frame (a wait for seconds); the scenes still
+        // show what the last frame left, so that is drawn now.
+        capture.Request(options.screenshotFile);
+        capture.RenderRequests();
+        if (!capture.Error().empty()) {
+            fmt::print(stderr, "furnish: {}\n", capture.Error());
+            Trace::Close();
+            return EXIT_RUN_FAILED;
         }
     }
     Trace::Close();

@@ -1,8 +1,9 @@
 // The furnish executable: parses the options, sets up the log, the store and
-// the content, then runs the frame loop (headless for now).
+// the content, then runs the frame loop in a window or headless.
 
 #include "apps/furnish/CommandLine.h"
 #include "apps/furnish/HeadlessRun.h"
+#include "apps/furnish/WindowRun.h"
 
 #include <fmt/format.h>
 
@@ -21,8 +22,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.Value().headless) {
-        fmt::print(stderr, "furnish: this build has no window yet; run it with --headless (see --help)\n");
-        return furnish::EXIT_BAD_OPTIONS;
+        return furnish::RunWindow(options.Value());
     }
     return furnish::RunHeadless(options.Value());
 }

@@ -68,7 +68,7 @@ struct StepParser {
             return Fail("must be an object");
         }
         if (!object.HasMember("do") || !object["do"].IsString()) {
-            return Fail("needs \"do\": tap, press, drag, release or wait");
+            return Fail("needs \"do\": tap, press, drag, release, wait or screenshot");
         }
         const std::string action = object["do"].GetString();
         ScriptStep step;
@@ -116,8 +116,16 @@ struct StepParser {
                 }
                 step.frames = frames.Value();
             }
+        } else if (action == "screenshot") {
+            step.action = ScriptStep::Action::Screenshot;
+            const bool named = object.HasMember("file") && object["file"].IsString();
+            step.file = named ? object["file"].GetString() : "";
+            if (step.file.size() <= 4 || step.file.compare(step.file.size() - 4, 4, ".png") != 0) {
+                return Fail("screenshot needs a 'file' ending in .png");
+            }
         } else {
-            return Fail(fmt::format("unknown action '{}' (tap, press, drag, release or wait)", action));
+            return Fail(
+                fmt::format("unknown action '{}' (tap, press, drag, release, wait or screenshot)", action));
         }
         return step;
     }
@@ -151,6 +159,8 @@ std::string_view ScriptStep::ActionName() const {
     case Action::WaitFrames:
     case Action::WaitSeconds:
         return "wait";
+    case Action::Screenshot:
+        return "screenshot";
     }
     return "?";
 }

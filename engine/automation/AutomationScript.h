@@ -2,7 +2,8 @@
 
 // A script of input steps for a headless run: taps, presses, drags along a
 // path, releases and waits, each aimed at a screen point, a scene object or a
-// UI widget. docs/automation.md describes the file format.
+// UI widget, and screenshots of the frame a step reaches. docs/automation.md
+// describes the file format.
 
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
@@ -24,13 +25,14 @@ struct ScriptAim {
 };
 
 struct ScriptStep {
-    enum class Action { Tap, Press, Drag, Release, WaitFrames, WaitSeconds };
+    enum class Action { Tap, Press, Drag, Release, WaitFrames, WaitSeconds, Screenshot };
     Action action = Action::WaitFrames;
     ScriptAim aim;               // tap, press, release
     std::vector<ScriptAim> path; // drag: the points passed through, in order
     int frames = 1;              // drag, wait
     double seconds = 0.0;        // wait
-    // "tap", "press", "drag", "release" or "wait".
+    std::string file;            // screenshot: the PNG file, as written in the script
+    // "tap", "press", "drag", "release", "wait" or "screenshot".
     std::string_view ActionName() const;
 };
 

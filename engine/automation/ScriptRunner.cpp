@@ -106,12 +106,15 @@ Vec2 ScriptRunner::PointAlongDrag(float fraction) const {
 
 bool ScriptRunner::BeforeFrame() {
     _sent = Sent::Nothing;
+    _screenshotFile.clear();
+    _takesFrame = false;
     while (!Failed() && !IsFinished()) {
         bool consumed = true;
         if (!RunStep(consumed)) {
             return false;
         }
         if (consumed) {
+            _takesFrame = true;
             break;
         }
     }
@@ -173,6 +176,11 @@ bool ScriptRunner::RunStep(bool& consumed) {
         if (++_stepFrame >= step.frames) {
             NextStep();
         }
+        break;
+    case ScriptStep::Action::Screenshot:
+        // The step takes its frame, so the picture shows the state the steps before it reached.
+        _screenshotFile = step.file;
+        NextStep();
         break;
     case ScriptStep::Action::WaitSeconds:
         if (first) {

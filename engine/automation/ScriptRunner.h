@@ -5,7 +5,8 @@
 // the frame it writes trace lines for what was sent, who received it and
 // what lay under the pointer.
 // A step that cannot be aimed (no such object, off screen) ends the run with
-// a message.
+// a message. A screenshot step only names the file: the program that runs
+// the frames renders and saves it.
 
 #include "engine/automation/AutomationScript.h"
 #include "engine/core/Object.h"
@@ -28,6 +29,12 @@ public:
     // True when the coming frame carries input queued by BeforeFrame; a run that is
     // finished need not run the frame otherwise.
     bool HasQueuedInput() const { return _sent != Sent::Nothing; }
+    // True when the coming frame belongs to a step (input, a wait, a screenshot); a finished
+    // script whose last step handed over without taking a frame needs no more frames.
+    bool TakesFrame() const { return _takesFrame; }
+    // The file a screenshot step asks the coming frame to be saved to, as the script wrote
+    // it; empty when the frame takes no screenshot.
+    const std::string& ScreenshotFile() const { return _screenshotFile; }
     // Traces what the frame delivered.
     void AfterFrame();
     // True once every step has run.
@@ -57,6 +64,8 @@ private:
     std::vector<Vec2> _dragPoints;
     std::vector<float> _dragLengths; // cumulative, per point
     Sent _sent = Sent::Nothing;
+    std::string _screenshotFile; // asked for by this frame's step
+    bool _takesFrame = false;    // a step used up the coming frame
     Ref<SceneObject> _receiver;
     std::string _error;
 };

@@ -1,0 +1,28 @@
+#include "engine/present/ScenePresenter.h"
+
+#include "engine/render/BuiltinPictures.h"
+
+namespace furnish {
+
+ScenePresenter::ScenePresenter() : _builder(_meshes, _pictures) {
+    BuiltinPictures::AddTo(_pictures);
+}
+
+RenderResult<std::unique_ptr<ScenePresenter>> ScenePresenter::Create(RendererSettings settings) {
+    std::unique_ptr<ScenePresenter> presenter(new ScenePresenter());
+    RenderResult<std::unique_ptr<Renderer>> renderer =
+        Renderer::Create(presenter->_meshes, presenter->_pictures, settings);
+    if (!renderer.IsOk()) {
+        return RenderStatus::Failure("cannot start the renderer: " + renderer.Message());
+    }
+    presenter->_renderer = std::move(renderer.Value());
+    return presenter;
+}
+
+void ScenePresenter::Present(const SceneManager& scenes, const RenderTarget& target) {
+    _builder.Fill(scenes, _list);
+    _builder.CopyShaderGlobals(_globals);
+    _renderer->Render(_list, _globals, target);
+}
+
+} // namespace furnish

@@ -1,0 +1,57 @@
+#pragma once
+
+// Draws the loaded scenes into a framebuffer: owns the renderer with its mesh
+// library and picture atlas, the builder that turns the scenes into a render
+// list, and the list and global values it reuses every frame. A window draws
+// through it every frame, a headless run only when it takes a screenshot. It
+// needs a current GL ES 3.0 context from creation to destruction.
+
+#include "engine/present/SceneRenderListBuilder.h"
+#include "engine/render/GlobalShaderValues.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/PictureAtlas.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/RenderResult.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+
+#include <memory>
+
+namespace furnish {
+
+class SceneManager;
+
+class ScenePresenter {
+public:
+    // Compiles the shaders in the current context; the message says what failed.
+    static RenderResult<std::unique_ptr<ScenePresenter>> Create(RendererSettings settings = {});
+    ScenePresenter(const ScenePresenter&) = delete;
+    ScenePresenter& operator=(const ScenePresenter&) = delete;
+
+    // The builder, to change the light or the sprite patterns.
+    SceneRenderListBuilder& Builder() { return _builder; }
+    // The meshes drawable by name (content can add its own).
+    MeshLibrary& Meshes() { return _meshes; }
+    // The pictures UI images can name.
+    PictureAtlas& Pictures() { return _pictures; }
+
+    // Builds this frame's list from the scenes and draws it into the target.
+    void Present(const SceneManager& scenes, const RenderTarget& target);
+    // The list drawn last.
+    const RenderList& LastList() const { return _list; }
+    // What the last frame cost.
+    const RenderStats& LastFrameStats() const { return _renderer->LastFrameStats(); }
+
+private:
+    ScenePresenter();
+
+    // Declared before the renderer, which keeps references to them.
+    MeshLibrary _meshes;
+    PictureAtlas _pictures;
+    SceneRenderListBuilder _builder;
+    std::unique_ptr<Renderer> _renderer;
+    RenderList _list;
+    GlobalShaderValues _globals;
+};
+
+} // namespace furnish
