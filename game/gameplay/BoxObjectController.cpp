@@ -1,11 +1,11 @@
 #include "game/gameplay/BoxObjectController.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/core/Trace.h"
 #include "engine/content/ComponentType.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/TaskWaits.h"
+#include "engine/core/Trace.h"
 #include "engine/scene/SceneObject.h"
 #include "game/gameplay/AnimationEventsReciever.h"
 #include "game/gameplay/GameEvents.h"
@@ -63,6 +63,11 @@ Task BoxObjectController::Unpack() {
     }
     while (!_isSpawned) {
         co_await NextFrame();
+    }
+    // A box removed by a restart lives on until the end of the frame, and the "end" it has
+    // already seen must not hand its item into the room of the level built in its place.
+    if (IsDestroyQueued()) {
+        co_return;
     }
     // Hiding the box stops this task (its owner becomes inactive), but the step under way
     // runs on to its end, so the item is still activated.

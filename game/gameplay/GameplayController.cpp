@@ -1,9 +1,9 @@
 #include "game/gameplay/GameplayController.h"
 
-#include "engine/core/Trace.h"
 #include "engine/content/ComponentType.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/scene/SceneObject.h"
 #include "game/gameplay/BoxesController.h"
 #include "game/gameplay/CameraController.h"

@@ -1,22 +1,40 @@
 #include "game/gameplay/LevelSettings.h"
 
+#include "engine/content/JsonFile.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <initializer_list>
 #include <map>
-#include <sstream>
 
 namespace furnish {
 
 namespace {
 Failure Fault(const std::string& file, std::string_view field, std::string_view problem) {
     return Failure{fmt::format("{}: {}: {}", file, field, problem)};
+}
+
+// Fails for a repeated key or a key other than the known ones, so that a misspelt key is an
+// error rather than a silent default.
+Result<void> CheckKeys(const rapidjson::Value& object, std::initializer_list<std::string_view> known,
+                       const std::string& file, std::string_view where) {
+    if (Result<void> unique = CheckDuplicateKeys(object, fmt::format("{}: {}", file, where)); !unique) {
+        return unique;
+    }
+    for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+        const std::string_view key(member->name.GetString(), member->name.GetStringLength());
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            return Fault(file, where,
+                         fmt::format("unknown key '{}' (expected {})", key, fmt::join(known, ", ")));
+        }
+    }
+    return {};
 }
 } // namespace
 
@@ -33,20 +51,19 @@ Result<std::shared_ptr<const LevelSettings>> LevelSettings::Load(Resources& reso
                                                                  std::string_view name) {
     const std::string file =
         (std::filesystem::path(resources.Root()) / "levels" / (std::string(name) + ".json")).string();
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return Failure{fmt::format("{}: no such level file", file)};
+    Result<std::string> text = ReadTextFile(file);
+    if (!text) {
+        return Failure{fmt::format("{}: {}", file, text.Error())};
     }
-    std::ostringstream text;
-    text << stream.rdbuf();
     rapidjson::Document document;
-    document.Parse(text.str().c_str());
-    if (document.HasParseError()) {
-        return Failure{fmt::format("{}: offset {}: {}", file, document.GetErrorOffset(),
-                                   rapidjson::GetParseError_En(document.GetParseError()))};
+    if (Result<void> parsed = ParseJson(text.Value(), file, document); !parsed) {
+        return Failure{parsed.Error()};
     }
     if (!document.IsObject()) {
         return Fault(file, "level", "expected an object with \"room\" and \"interiors\"");
+    }
+    if (Result<void> keys = CheckKeys(document, {"room", "interiors"}, file, "level"); !keys) {
+        return Failure{keys.Error()};
     }
     if (!document.HasMember("room") || !document["room"].IsString()) {
         return Fault(file, "room", "expected the name of a room template");
@@ -64,6 +81,9 @@ Result<std::shared_ptr<const LevelSettings>> LevelSettings::Load(Resources& reso
         const std::string where = fmt::format("interiors[{}]", index++);
         if (!entry.IsObject() || !entry.HasMember("prefab") || !entry["prefab"].IsString()) {
             return Fault(file, where, "expected {\"prefab\": template name, \"angle\": degrees}");
+        }
+        if (Result<void> keys = CheckKeys(entry, {"prefab", "angle"}, file, where); !keys) {
+            return Failure{keys.Error()};
         }
         Result<TemplateRef> prefab = resources.LoadTemplate(entry["prefab"].GetString());
         if (!prefab) {

@@ -24,7 +24,12 @@ const LevelSettings* LevelsController::GetCurrentLevelSettings() const {
                    _levels.size());
         return nullptr;
     }
-    return _levels[static_cast<std::size_t>(index)].Get().get();
+    const LevelSettings* level = _levels[static_cast<std::size_t>(index)].Get().get();
+    if (!level) {
+        Log::Error("'{}': level list entry {} (for level number {}) names no level", Owner().Path(), index,
+                   number);
+    }
+    return level;
 }
 
 void LevelsController::Describe(ComponentType<LevelsController>& type) {

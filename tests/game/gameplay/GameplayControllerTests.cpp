@@ -38,10 +38,10 @@ TEST_F(GameplayControllerTest, TheLevelNumberBuildsTheEntriesInOrderAndAgainFrom
     }
 }
 
-TEST_F(GameplayControllerTest, NoLevelForAnEmptyListOrAnIndexBelowZero) {
+TEST_F(GameplayControllerTest, NoLevelForAnEmptyListAGapOrAnIndexBelowZero) {
     StartGame();
-    SceneObject* empty = Spawn("Levels");
-    ASSERT_NE(empty, nullptr);
+    SceneObject* lists = Spawn("Levels");
+    ASSERT_NE(lists, nullptr);
     struct Case {
         const LevelsController* levels;
         int levelNumber;
@@ -50,7 +50,10 @@ TEST_F(GameplayControllerTest, NoLevelForAnEmptyListOrAnIndexBelowZero) {
     const Case cases[] = {
         {game->GetComponent<LevelsController>(), 0, "no level for level number 0 in a list of 3"},
         {game->GetComponent<LevelsController>(), -1, "no level for level number -1 in a list of 3"},
-        {empty->GetComponent<LevelsController>(), 1, "no level for level number 1 in a list of 0"}};
+        {lists->Find("Empty")->GetComponent<LevelsController>(), 1,
+         "no level for level number 1 in a list of 0"},
+        {lists->Find("Gap")->GetComponent<LevelsController>(), 2,
+         "level list entry 1 (for level number 2) names no level"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Saves::CurrentLevel().SetValue(c.levelNumber);

@@ -14,8 +14,8 @@
 
 #include "tests/support/SceneTestContext.h"
 
-#include "engine/core/Trace.h"
 #include "engine/content/Template.h"
+#include "engine/core/Trace.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Screen.h"
 #include "engine/graphics/Shader.h"
