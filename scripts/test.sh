@@ -15,8 +15,4 @@ done
 tool=build/release/apps/furnish-content/furnish-content
 "$tool" generate --verify
 "$tool" check
-if "$tool" solve; then :; else
-    status=$?
-    # 2 means the solver is not built into this tool yet; anything else is a failed level.
-    [ "$status" -eq 2 ] || exit "$status"
-fi
+"$tool" solve
