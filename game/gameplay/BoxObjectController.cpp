@@ -45,7 +45,10 @@ Task BoxObjectController::Unpack() {
     SceneObject* item = _info._prefab->Instantiate(nullptr);
     _activeObject = item->GetComponent<InteriorObjectController>();
     if (!_activeObject) {
-        Log::Error("item template '{}' has no InteriorObjectController on its root", _info._prefab.Name());
+        Log::Error("box '{}': item template '{}' has no InteriorObjectController on its root", Owner().Path(),
+                   _info._prefab.Name());
+        // Nothing could ever move or remove the copy, and every further tap would make another.
+        Destroy(item);
         co_return;
     }
     _activeObject->Initialize();

@@ -5,6 +5,7 @@
 #include "tests/game/gameplay/GameplayTest.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
 #include "game/gameplay/AnimationEventsReciever.h"
 
 #include <string>
@@ -238,6 +239,20 @@ TEST_F(BoxesControllerTest, AnItemPressedWhileItsBoxOpensIsActivatedAtOnceAndOnl
     EXPECT_FALSE(hiddenBox);
     ASSERT_NE(boxes->CurrentBox(), nullptr);
     EXPECT_EQ(boxes->CurrentBox()->Info()._prefab.Name(), "Bench");
+}
+
+TEST_F(BoxesControllerTest, AnItemTemplateWithoutAnItemControllerIsLoggedAndLeavesNothingBehind) {
+    StartGame();
+    BoxObjectController* box = LooseBox("Box", "FloorCell");
+    ASSERT_NE(box, nullptr);
+    RunFrames();
+    const std::size_t roots = context.scene->RootCount();
+    ScopedLogCapture log;
+    Tap(box->Owner().Position());
+    Tap(box->Owner().Position());
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "item template 'FloorCell' has no InteriorObjectController"));
+    EXPECT_EQ(box->ActiveObject(), nullptr);
+    EXPECT_EQ(context.scene->RootCount(), roots);
 }
 
 } // namespace
