@@ -181,8 +181,8 @@ int Solver::Run() {
                        solution.failure);
         }
     }
-    fmt::print("solve: {} levels, {} items placed, {} levels cannot be completed\n", _levelCount, placed,
-               failures);
+    fmt::print("solve: {} levels, {} items placed, levels that cannot be completed: {}\n", _levelCount,
+               placed, failures);
     return failures == 0 ? 0 : 1;
 }
 

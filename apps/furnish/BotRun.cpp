@@ -100,8 +100,8 @@ int RunBot(const CommandLineOptions& options) {
     for (const std::string& failure : failures) {
         fmt::print(stderr, "furnish: bot: {}\n", failure);
     }
-    fmt::print("bot: {} levels completed, {} items placed, {} frames, {} failures\n", summary.levelsCompleted,
-               summary.itemsPlaced, summary.frames, failures.size());
+    fmt::print("bot: {} levels completed, {} items placed, {} frames, failed levels: {}\n",
+               summary.levelsCompleted, summary.itemsPlaced, summary.frames, failures.size());
     return failures.empty() ? 0 : EXIT_RUN_FAILED;
 }
 

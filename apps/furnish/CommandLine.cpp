@@ -69,6 +69,10 @@ options:
   --script FILE       headless: play the automation script FILE (docs/automation.md), then exit;
                       exit code 1 when a step cannot be aimed
   --trace FILE        write the automation trace (one JSON object a line) to FILE
+  --bot               headless: the level bot plays the levels through taps and drags
+                      (docs/bot.md) and prints a summary; exit code 1 when a level cannot
+                      be completed
+  --bot-levels N      with --bot: play N levels (default: every level of the list once)
   --screenshot FILE   headless: render the last frame of the run into the PNG file FILE
                       (the screen size, 720x1280)
   --screenshot-dir DIR
@@ -147,6 +151,12 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
                 return Bad(fmt::format(
                     "--window-size needs WIDTHxHEIGHT in pixels, such as 720x1280, got '{}'", text));
             }
+        } else if (argument == "--bot") {
+            options.bot = true;
+        } else if (argument == "--bot-levels") {
+            if (!value(text) || !ParseCount(text, options.botLevels) || options.botLevels == 0) {
+                return Bad(fmt::format("--bot-levels needs a number of levels of at least 1, got '{}'", text));
+            }
         } else if (argument == "--log-file") {
             if (!value(options.logFile) || options.logFile.empty()) {
                 return Bad("--log-file needs a file name");
@@ -160,11 +170,18 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
         for (const auto& [option, given] :
              {std::pair{"--script", !options.scriptFile.empty()},
               std::pair{"--screenshot", !options.screenshotFile.empty()},
-              std::pair{"--screenshot-dir", !options.screenshotDirectory.empty()}}) {
+              std::pair{"--screenshot-dir", !options.screenshotDirectory.empty()},
+              std::pair{"--bot", options.bot}}) {
             if (given) {
                 return Bad(fmt::format("{} needs --headless", option));
             }
         }
+    }
+    if (options.botLevels > 0 && !options.bot) {
+        return Bad("--bot-levels needs --bot");
+    }
+    if (options.bot && !options.scriptFile.empty()) {
+        return Bad("--bot plays on its own; it cannot also play --script");
     }
     return options;
 }

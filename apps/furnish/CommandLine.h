@@ -23,6 +23,8 @@ struct CommandLineOptions {
     std::string logFile;
     std::string scriptFile;          // automation script to play
     std::string traceFile;           // where the automation trace goes
+    bool bot = false;                // headless: the level bot plays the levels
+    std::uint64_t botLevels = 0;     // levels the bot plays; 0 plays every level of the list once
     std::string screenshotFile;      // headless: the last frame is saved here as a PNG
     std::string screenshotDirectory; // headless: where relative screenshot names of a script go
     int windowWidth = 720;           // window: content area in screen coordinates

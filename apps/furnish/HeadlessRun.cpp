@@ -1,5 +1,6 @@
 #include "apps/furnish/HeadlessRun.h"
 
+#include "apps/furnish/BotRun.h"
 #include "apps/furnish/GameSetup.h"
 #include "apps/furnish/HeadlessCapture.h"
 #include "engine/automation/ScriptRunner.h"
@@ -33,6 +34,9 @@ std::string ScreenshotPath(const std::string& file, const CommandLineOptions& op
 } // namespace
 
 int RunHeadless(const CommandLineOptions& options) {
+    if (options.bot) {
+        return RunBot(options);
+    }
     GameSetup setup;
     Result<std::string> prepared = setup.PrepareRun(options);
     if (!prepared) {

@@ -124,6 +124,10 @@ void LevelBot::Play(std::vector<ScriptStep> steps) {
     }
 }
 
+int LevelBot::ItemNumber() const {
+    return _summary.itemsPlaced - _levelFirstItem + 1;
+}
+
 std::string LevelBot::LevelName() const {
     return fmt::format("level {} ({})", _levelNumber, _levelSettings);
 }
@@ -138,6 +142,7 @@ void LevelBot::Step() {
             return;
         }
         _room = room;
+        _levelFirstItem = _summary.itemsPlaced;
         _levelNumber = Saves::CurrentLevel().Value();
         _levelSettings = gameplay->CurrentLevelSettings()->Name();
         TapWidget(_plan.startButtonPath, State::WaitForPlay);
@@ -247,7 +252,7 @@ void LevelBot::DragToSpot() {
     PlacementSearch search(*item);
     const std::optional<PlacementSpot> spot = search.FindBest();
     if (!spot) {
-        Fail(fmt::format("no valid spot in the room for '{}' ({} finger positions tried)",
+        Fail(fmt::format("item {} '{}': no valid spot in the room ({} finger positions tried)", ItemNumber(),
                          item->Owner().Name(), search.EvaluatedCount()));
         return;
     }
@@ -284,8 +289,8 @@ void LevelBot::DragToSpot() {
 void LevelBot::CheckDrop() {
     const InteriorObjectController* item = _item.Get();
     if (!item || !item->LastSucessfullCells()) {
-        Fail(fmt::format("the game refused '{}' at the spot the search found",
-                         item ? item->Owner().Name() : "the item"));
+        Fail(fmt::format("item {} '{}': the game refused it at the spot the search found", ItemNumber(),
+                         item ? item->Owner().Name() : ""));
         return;
     }
     ++_summary.itemsPlaced;

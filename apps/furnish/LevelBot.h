@@ -100,6 +100,8 @@ private:
     std::optional<Vec2> PressPoint(const SceneObject& object) const;
     // Whether the game camera stood still over the last frame.
     bool CameraAtRest() const;
+    // The number of the item in hand within its level, from 1.
+    int ItemNumber() const;
     // "level N (Name)" for messages.
     std::string LevelName() const;
 
@@ -113,6 +115,7 @@ private:
     Ref<InteriorObjectController> _item;
     Vec2 _pressPoint{0.0f}; // where the finger pressed the item
     int _levelNumber = 0;
+    int _levelFirstItem = 0; // items placed before the current level
     std::string _levelSettings;
     Vec3 _cameraPosition{0.0f};
     Quat _cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -1,0 +1,132 @@
+// furnish --headless --bot over the game's content with a fresh data
+// directory: every level of the list is built, finished with Ready and left
+// through Continue, and the store holds the level number and the coins that
+// follow; a level that cannot be completed, a bad bot option and a run cut
+// short each end with the exit code and message they should.
+
+#include "tests/apps/bot/ContentCopy.h"
+#include "tests/e2e/FurnishRun.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using furnish::test::ContentCopy;
+using furnish::test::FurnishRun;
+
+namespace {
+
+// The integer entries of the store file a run left behind, by key.
+std::map<std::string, long> StoredIntegers(const std::string& file) {
+    std::map<std::string, long> entries;
+    sqlite3* database = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(database, "SELECT key, value FROM entries WHERE typeof(value) = 'integer'", -1,
+                           &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            entries[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))] =
+                static_cast<long>(sqlite3_column_int64(statement, 1));
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+    return entries;
+}
+
+// The trace lines that tell levels apart: "level_built N", "ready_shown" and "OnNextLevel".
+std::vector<std::string> LevelRoad(const FurnishRun& run) {
+    std::vector<std::string> road;
+    for (const std::string& line : run.LinesWith("trace.jsonl", "\"event\"")) {
+        rapidjson::Document json;
+        json.Parse(line.c_str());
+        const std::string event = json["event"].GetString();
+        if (event == "level_built") {
+            road.push_back("level_built " + std::to_string(json["level"].GetInt()));
+        } else if (event == "ready_shown" || (event == "bus" && json["name"] == "OnNextLevel")) {
+            road.push_back(event == "bus" ? "OnNextLevel" : event);
+        }
+    }
+    return road;
+}
+
+int LevelCount() {
+    const rapidjson::Document scene = ContentCopy::Read("scenes/Game_Scene.json");
+    const rapidjson::Value* levels = ContentCopy::ComponentField(scene, "LevelsController", "_levels");
+    return levels && levels->IsArray() ? static_cast<int>(levels->Size()) : 0;
+}
+
+int Reward() {
+    const rapidjson::Document canvas = ContentCopy::Read("templates/ui/Canvas.json");
+    const rapidjson::Value* reward = ContentCopy::ComponentField(canvas, "ResultScreen", "_reward");
+    return reward && reward->IsInt() ? reward->GetInt() : -1;
+}
+
+std::string BotRun(const FurnishRun& run, const std::string& arguments) {
+    return "--headless --bot --data-dir " + run.Path("data") + " --trace " + run.Path("trace.jsonl") + " " +
+           arguments;
+}
+
+} // namespace
+
+TEST(LevelBot, PlaysEveryLevelOfTheListThroughReadyAndContinue) {
+    const int levels = LevelCount();
+    const int reward = Reward();
+    ASSERT_GT(levels, 0);
+    ASSERT_GT(reward, 0);
+    const FurnishRun run("bot-all");
+    ASSERT_EQ(run.Run(BotRun(run, "")), 0) << run.Output();
+    EXPECT_NE(run.Output().find("bot: " + std::to_string(levels) + " levels completed"), std::string::npos)
+        << run.Output();
+
+    // Each level is built, shows Ready and leads on to the next, in order; the last Continue builds
+    // the first level's room again as level number levels + 1.
+    std::vector<std::string> expected;
+    for (int level = 1; level <= levels; ++level) {
+        expected.insert(expected.end(),
+                        {"level_built " + std::to_string(level), "ready_shown", "OnNextLevel"});
+    }
+    expected.push_back("level_built " + std::to_string(levels + 1));
+    EXPECT_EQ(LevelRoad(run), expected);
+
+    const std::map<std::string, long> stored = StoredIntegers(run.Path("data/store.sqlite3"));
+    ASSERT_TRUE(stored.contains("current_level_key") && stored.contains("soft_currency_key"));
+    EXPECT_EQ(stored.at("current_level_key"), levels + 1);
+    EXPECT_EQ(stored.at("soft_currency_key"), static_cast<long>(levels) * reward);
+}
+
+TEST(LevelBot, GoesOnFromTheStoredLevelForTheLevelsAsked) {
+    const FurnishRun run("bot-two");
+    ASSERT_EQ(run.Run(BotRun(run, "--bot-levels 2")), 0) << run.Output();
+    ASSERT_EQ(run.Run(BotRun(run, "--bot-levels 1")), 0) << run.Output();
+    EXPECT_EQ(LevelRoad(run),
+              (std::vector<std::string>{"level_built 3", "ready_shown", "OnNextLevel", "level_built 4"}));
+    EXPECT_EQ(StoredIntegers(run.Path("data/store.sqlite3")).at("current_level_key"), 4);
+}
+
+TEST(LevelBot, ALevelThatCannotBeCompletedFailsTheRunNamingLevelAndItem) {
+    const ContentCopy content("bot-content");
+    content.Write("levels/Level01.json", furnish::test::OverfullBedroom());
+    const FurnishRun run("bot-overfull");
+    EXPECT_EQ(run.Run(BotRun(run, "--content " + content.Root())), 1);
+    EXPECT_NE(run.Output().find("level 1 (Level01): item 7 'Bed': no valid spot in the room"),
+              std::string::npos)
+        << run.Output();
+    EXPECT_NE(run.Output().find("bot: 0 levels completed"), std::string::npos) << run.Output();
+    EXPECT_EQ(run.LinesWith("trace.jsonl", "\"bot_failed\"").size(), 1u);
+}
+
+TEST(LevelBot, RunsCutShortAndBadOptionsFail) {
+    const FurnishRun run("bot-options");
+    EXPECT_EQ(run.Run(BotRun(run, "--frames 30")), 1);
+    EXPECT_NE(run.Output().find("stopped after 30 frames"), std::string::npos) << run.Output();
+    for (const char* arguments : {"--headless --bot-levels 2", "--headless --bot --bot-levels 0",
+                                  "--bot --memory-store", "--headless --bot --script none.json"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(run.Run(arguments), 2) << run.Output();
+    }
+}

@@ -1,0 +1,42 @@
+// furnish-content solve over the game's content, which must be completable,
+// and over a copy with a level that holds more than its room takes.
+
+#include "tests/apps/bot/ContentCopy.h"
+#include "tests/e2e/FurnishRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using furnish::test::ContentCopy;
+using furnish::test::FurnishRun;
+
+namespace {
+std::string Solve(const std::string& content) {
+    return std::string(std::getenv("FURNISH_BINARY_DIR")) +
+           "/apps/furnish-content/furnish-content solve --content " + content;
+}
+} // namespace
+
+TEST(Solver, EveryLevelOfTheContentCanBeCompleted) {
+    const FurnishRun run("solve");
+    ASSERT_EQ(run.Shell(Solve(ContentCopy::Original().string())), 0) << run.Output();
+    EXPECT_NE(run.Output().find("levels that cannot be completed: 0"), std::string::npos) << run.Output();
+    // The report names the cells each item claimed.
+    EXPECT_NE(run.Output().find("level 1 (Level01):"), std::string::npos) << run.Output();
+    EXPECT_NE(run.Output().find("items/Bed: Cells/Floor/Cell_"), std::string::npos) << run.Output();
+}
+
+TEST(Solver, ALevelWithoutRoomForAnItemIsNamedWithTheItem) {
+    const ContentCopy content("solve-content");
+    content.Write("levels/Level01.json", furnish::test::OverfullBedroom());
+    const FurnishRun run("solve-overfull");
+    EXPECT_EQ(run.Shell(Solve(content.Root())), 1);
+    const std::string output = run.Output();
+    const std::size_t failure = output.find("solve: level 1 (Level01): item ");
+    ASSERT_NE(failure, std::string::npos) << output;
+    EXPECT_NE(output.find("'items/Bed': no valid spot in the room", failure), std::string::npos) << output;
+    // The other levels are still solved and reported.
+    EXPECT_NE(output.find("levels that cannot be completed: 1"), std::string::npos) << output;
+}
