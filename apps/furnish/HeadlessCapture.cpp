@@ -1,7 +1,7 @@
 #include "apps/furnish/HeadlessCapture.h"
 
-#include "apps/furnish/FootprintPatterns.h"
 #include "apps/furnish/GameSetup.h"
+#include "apps/furnish/PresenterSetup.h"
 #include "engine/core/Trace.h"
 #include "engine/graphics/Screen.h"
 
@@ -45,7 +45,7 @@ bool HeadlessCapture::Start() {
         return false;
     }
     _presenter = std::move(presenter.Value());
-    AddFootprintPatterns(_setup.Content().GetResources(), _presenter->Builder().SpritePatterns());
+    PrepareScenePresenter(*_presenter, _setup);
     return true;
 }
 

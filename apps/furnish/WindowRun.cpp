@@ -1,11 +1,11 @@
 #include "apps/furnish/WindowRun.h"
 
-#include "apps/furnish/FootprintPatterns.h"
 #include "apps/furnish/GameSetup.h"
 #include "apps/furnish/HeadlessRun.h"
-#include "engine/core/Trace.h"
+#include "apps/furnish/PresenterSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/graphics/Screen.h"
 #include "engine/platform/FrameLimiter.h"
 #include "engine/platform/Window.h"
@@ -78,7 +78,7 @@ int RunWindow(const CommandLineOptions& options) {
         return EXIT_RUN_FAILED;
     }
     ScenePresenter& presenter = *created.Value();
-    AddFootprintPatterns(setup.Content().GetResources(), presenter.Builder().SpritePatterns());
+    PrepareScenePresenter(presenter, setup);
     if (!options.traceFile.empty() && !Trace::Open(options.traceFile)) {
         fmt::print(stderr, "furnish: cannot write the trace file '{}'\n", options.traceFile);
         return EXIT_BAD_OPTIONS;

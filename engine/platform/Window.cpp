@@ -55,8 +55,9 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
 }
 
 Window::~Window() {
+    // GLFW stays initialised until the process ends: terminating it unloads Mesa's GL driver,
+    // whose own allocations then show up as leaks from unknown modules.
     glfwDestroyWindow(_handle);
-    glfwTerminate();
 }
 
 bool Window::ShouldClose() const {

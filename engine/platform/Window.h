@@ -33,7 +33,7 @@ public:
     static Result<std::unique_ptr<Window>> Open(const WindowSettings& settings);
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
-    // Closes the window and shuts GLFW down.
+    // Closes the window (GLFW itself stays initialised for a later window).
     ~Window();
 
     // True once the player asked to close the window (or RequestClose was called).

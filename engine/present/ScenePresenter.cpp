@@ -4,7 +4,8 @@
 
 namespace furnish {
 
-ScenePresenter::ScenePresenter() : _builder(_meshes, _pictures) {
+ScenePresenter::ScenePresenter()
+    : _pictures(PICTURE_ATLAS_SIZE, PICTURE_ATLAS_SIZE), _builder(_meshes, _pictures) {
     BuiltinPictures::AddTo(_pictures);
 }
 

@@ -23,6 +23,10 @@ class SceneManager;
 
 class ScenePresenter {
 public:
+    // Side of the square picture atlas: room for the built-in pictures and about two hundred
+    // 64-pixel icons of the content.
+    static constexpr int PICTURE_ATLAS_SIZE = 1024;
+
     // Compiles the shaders in the current context; the message says what failed.
     static RenderResult<std::unique_ptr<ScenePresenter>> Create(RendererSettings settings = {});
     ScenePresenter(const ScenePresenter&) = delete;
@@ -32,7 +36,7 @@ public:
     SceneRenderListBuilder& Builder() { return _builder; }
     // The meshes drawable by name (content can add its own).
     MeshLibrary& Meshes() { return _meshes; }
-    // The pictures UI images can name.
+    // The pictures UI images can name (add content pictures before the first Present).
     PictureAtlas& Pictures() { return _pictures; }
 
     // Builds this frame's list from the scenes and draws it into the target.

@@ -16,7 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiImage.h"
-#include "tests/support/SceneTestContext.h"
+#include "tests/engine/ui/UiTestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +29,9 @@ protected:
     BuilderTest() : builder(meshes, pictures) {
         BuiltinPictures::AddTo(pictures);
         Screen::SetSize(720, 1280);
+        ScaledCanvas(context.canvas, 0);
     }
-    ~BuilderTest() override {
-        Screen::Reset();
-        Shader::ResetGlobalFloats();
-    }
+    ~BuilderTest() override { Shader::ResetGlobalFloats(); }
 
     Camera* AddCamera() {
         SceneObject* object = context.Create("Camera");
@@ -56,23 +54,19 @@ protected:
         material->SetColor(color);
         return material;
     }
-    // A canvas scaled from a 1080 x 1920 layout, so canvas units are 2/3 of a pixel on 720 x 1280.
-    Canvas* AddCanvas(const std::string& name, int sortOrder) {
-        SceneObject* object = context.Create(name);
-        Canvas* canvas = object->AddComponent<Canvas>();
+    // The context's canvas, or a new root canvas, scaled from a 1080 x 1920 layout, so canvas
+    // units are 2/3 of a pixel on 720 x 1280.
+    Canvas* ScaledCanvas(Canvas* canvas, int sortOrder) {
+        canvas->SetScaleMode(CanvasScaleMode::ScaleWithScreenSize);
         canvas->SetReferenceResolution({1080.0f, 1920.0f});
         canvas->SetSortOrder(sortOrder);
         return canvas;
     }
-    // An element under the parent with its lower-left corner at `position` (canvas units).
+    Canvas* AddCanvas(const std::string& name, int sortOrder) {
+        return ScaledCanvas(context.Create(name)->AddComponent<Canvas>(), sortOrder);
+    }
     SceneObject* Element(const std::string& name, SceneObject* parent, Vec2 position, Vec2 size) {
-        SceneObject* object = context.Create(name, parent);
-        auto* element = object->AddComponent<RectTransform>();
-        element->SetAnchors(Vec2(0.0f), Vec2(0.0f));
-        element->SetPivot(Vec2(0.0f));
-        element->SetAnchoredPosition(position);
-        element->SetSizeDelta(size);
-        return object;
+        return context.Element(name, position, size, parent);
     }
     RenderList Fill() {
         RenderList list;
@@ -80,7 +74,7 @@ protected:
         return list;
     }
 
-    SceneTestContext context;
+    UiTestContext context;
     MeshLibrary meshes;
     PictureAtlas pictures;
     SceneRenderListBuilder builder;
@@ -186,19 +180,14 @@ TEST_F(BuilderTest, SpritesLieFlatWithPatternsByNameAndColour) {
 
 TEST_F(BuilderTest, WithoutACameraOnlyTheInterfaceIsDrawn) {
     AddMesh("Box", "Cube", {});
-    Canvas* canvas = AddCanvas("Canvas", 0);
-    Element("Panel", &canvas->Owner(), {0.0f, 0.0f}, {300.0f, 300.0f})->AddComponent<UiImage>();
+    Element("Panel", context.canvasObject, {0.0f, 0.0f}, {300.0f, 300.0f})->AddComponent<UiImage>();
     const RenderList list = Fill();
     EXPECT_TRUE(list.meshes.empty());
     EXPECT_EQ(list.ui.Elements().size(), 1u);
 }
 
 TEST_F(BuilderTest, CanvasesBecomeTheUiLayerInDrawingOrderAndPixels) {
-    // Added first but sorted above the other canvas.
-    Canvas* overlay = AddCanvas("Overlay", 5);
-    Element("Banner", &overlay->Owner(), {0.0f, 1800.0f}, {1080.0f, 120.0f})->AddComponent<UiImage>();
-    Canvas* canvas = AddCanvas("Canvas", 0);
-    SceneObject* panel = Element("Panel", &canvas->Owner(), {90.0f, 300.0f}, {900.0f, 600.0f});
+    SceneObject* panel = Element("Panel", context.canvasObject, {90.0f, 300.0f}, {900.0f, 600.0f});
     auto* panelImage = panel->AddComponent<UiImage>();
     panelImage->SetColor({0.9f, 0.8f, 0.7f, 1.0f});
 
@@ -228,12 +217,16 @@ TEST_F(BuilderTest, CanvasesBecomeTheUiLayerInDrawingOrderAndPixels) {
         ->Owner()
         .SetActive(false);
 
+    // Added after the other canvas but sorted below it.
+    Canvas* backdrop = AddCanvas("Backdrop", -1);
+    Element("Banner", &backdrop->Owner(), {0.0f, 1800.0f}, {1080.0f, 120.0f})->AddComponent<UiImage>();
+
     const float scale = 720.0f / 1080.0f;
     RenderList list = Fill();
     const auto& elements = list.ui.Elements();
-    // Panel; button shadow and fill; label; frame; coin; toggle shadow and fill; check; banner.
+    // Banner; panel; button shadow and fill; label; frame; coin; toggle shadow and fill; check.
     ASSERT_EQ(elements.size(), 10u);
-    const UiRect& panelRect = elements[0].rect;
+    const UiRect& panelRect = elements[1].rect;
     EXPECT_FLOAT_EQ(panelRect.position.x, 90.0f * scale);
     EXPECT_FLOAT_EQ(panelRect.position.y, 300.0f * scale);
     EXPECT_FLOAT_EQ(panelRect.size.x, 900.0f * scale);
@@ -241,45 +234,44 @@ TEST_F(BuilderTest, CanvasesBecomeTheUiLayerInDrawingOrderAndPixels) {
     ExpectColor(panelRect.fill, panelImage->GetColor());
 
     // A widget sits on a soft shadow below it.
-    EXPECT_EQ(elements[1].kind, UiElementKind::Rect);
-    EXPECT_LT(elements[1].rect.position.y, elements[2].rect.position.y);
-    EXPECT_GT(elements[1].rect.softness, 1.0f);
-    EXPECT_FLOAT_EQ(elements[2].rect.position.x, 150.0f * scale);
-    EXPECT_FLOAT_EQ(elements[2].rect.position.y, 330.0f * scale);
-    ExpectColor(elements[2].rect.fill, buttonImage->GetColor());
+    EXPECT_EQ(elements[2].kind, UiElementKind::Rect);
+    EXPECT_LT(elements[2].rect.position.y, elements[3].rect.position.y);
+    EXPECT_GT(elements[2].rect.softness, 1.0f);
+    EXPECT_FLOAT_EQ(elements[3].rect.position.x, 150.0f * scale);
+    EXPECT_FLOAT_EQ(elements[3].rect.position.y, 330.0f * scale);
+    ExpectColor(elements[3].rect.fill, buttonImage->GetColor());
 
-    ASSERT_EQ(elements[3].kind, UiElementKind::Text);
-    EXPECT_EQ(list.ui.TextOf(elements[3]), "Ready");
-    EXPECT_FLOAT_EQ(elements[3].text.fontSize, 48.0f * scale);
-    EXPECT_EQ(elements[3].text.horizontal, HorizontalAlign::Right);
-    EXPECT_EQ(elements[3].text.vertical, VerticalAlign::Top);
-    EXPECT_EQ(elements[3].text.size, Vec2(300.0f, 120.0f) * scale);
+    ASSERT_EQ(elements[4].kind, UiElementKind::Text);
+    EXPECT_EQ(list.ui.TextOf(elements[4]), "Ready");
+    EXPECT_FLOAT_EQ(elements[4].text.fontSize, 48.0f * scale);
+    EXPECT_EQ(elements[4].text.horizontal, HorizontalAlign::Right);
+    EXPECT_EQ(elements[4].text.vertical, VerticalAlign::Top);
+    EXPECT_EQ(elements[4].text.size, Vec2(300.0f, 120.0f) * scale);
 
     // The selection frame is a ring: no fill, an outline in the image's colour.
-    EXPECT_EQ(elements[4].kind, UiElementKind::Rect);
-    EXPECT_FLOAT_EQ(elements[4].rect.fill.a, 0.0f);
-    EXPECT_FLOAT_EQ(elements[4].rect.outlineWidth, SceneRenderListBuilder::OUTLINE_WIDTH * scale);
-    ASSERT_EQ(elements[5].kind, UiElementKind::Picture);
-    EXPECT_EQ(elements[5].picture.picture, pictures.Find("Coin"));
+    EXPECT_EQ(elements[5].kind, UiElementKind::Rect);
+    EXPECT_FLOAT_EQ(elements[5].rect.fill.a, 0.0f);
+    EXPECT_FLOAT_EQ(elements[5].rect.outlineWidth, SceneRenderListBuilder::OUTLINE_WIDTH * scale);
+    ASSERT_EQ(elements[6].kind, UiElementKind::Picture);
+    EXPECT_EQ(elements[6].picture.picture, pictures.Find("Coin"));
     // The toggle's checkmark shows the check picture while on.
-    ASSERT_EQ(elements[8].kind, UiElementKind::Picture);
-    EXPECT_EQ(elements[8].picture.picture, pictures.Find("Check"));
-    EXPECT_FLOAT_EQ(elements[9].rect.position.y, 1800.0f * scale);
+    ASSERT_EQ(elements[9].kind, UiElementKind::Picture);
+    EXPECT_EQ(elements[9].picture.picture, pictures.Find("Check"));
+    EXPECT_FLOAT_EQ(elements[0].rect.position.y, 1800.0f * scale);
 
     toggle->SetIsOn(false);
     list = Fill();
     ASSERT_EQ(list.ui.Elements().size(), 9u);
-    EXPECT_EQ(list.ui.Elements()[8].rect.position.y, 1800.0f * scale);
+    EXPECT_EQ(list.ui.Elements()[8].kind, UiElementKind::Rect); // the toggle's fill, no check above it
 
     // The layout follows the screen: on a screen twice as wide, the width match doubles it.
     Screen::SetSize(1440, 1280);
     list = Fill();
-    EXPECT_FLOAT_EQ(list.ui.Elements()[0].rect.position.x, 90.0f * 2.0f * scale);
+    EXPECT_FLOAT_EQ(list.ui.Elements()[1].rect.position.x, 90.0f * 2.0f * scale);
 }
 
 TEST_F(BuilderTest, PressedWidgetsDarkenAndUnusableOnesFade) {
-    Canvas* canvas = AddCanvas("Canvas", 0);
-    SceneObject* object = Element("Button", &canvas->Owner(), {0.0f, 0.0f}, {300.0f, 120.0f});
+    SceneObject* object = Element("Button", context.canvasObject, {0.0f, 0.0f}, {300.0f, 120.0f});
     object->AddComponent<UiImage>()->SetColor({1.0f, 0.5f, 0.5f, 1.0f});
     auto* button = object->AddComponent<Button>();
 
