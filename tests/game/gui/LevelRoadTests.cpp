@@ -32,6 +32,9 @@ protected:
             rapidjson::Document json;
             json.Parse(line.c_str());
             std::string entry = json["event"].GetString();
+            if (entry == "stored") {
+                continue; // the stored values' own lines; the road is what the player sees
+            }
             for (const char* detail : {"type", "name", "level", "placement"}) {
                 if (json.HasMember(detail)) {
                     const rapidjson::Value& value = json[detail];

@@ -64,7 +64,9 @@ TEST_F(ResultScreenTest, ContinueCreditsTheRewardRaisesTheLevelAsksForAnAdThenGo
     EXPECT_EQ(store.GetInt(Saves::CURRENT_LEVEL_KEY, 0), 4);
     std::vector<std::string> road;
     for (const std::string& line : Trace::Lines()) {
-        if (line.find("screen_shown") == std::string::npos) {
+        // Screens and the stored values' own lines are checked elsewhere.
+        if (line.find("screen_shown") == std::string::npos &&
+            line.find(R"("event":"stored")") == std::string::npos) {
             road.push_back(line);
         }
     }
