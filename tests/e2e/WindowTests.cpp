@@ -24,7 +24,8 @@ TEST(Window, AMouseClickPressesTheButtonUnderIt) {
                                 FurnishRun::Fixtures() + "/content --scene Drag_Test --trace " +
                                 run.Path("trace.jsonl");
     const int code = run.Shell("xvfb-run -a -s '-screen 0 1280x1400x24' " + FurnishRun::Fixtures() +
-                               "/click_in_window.sh " + run.Path("furnish.txt") + " 160 1180 " + furnish);
+                               "/click_in_window.sh " + run.Path("furnish.txt") + " " +
+                               run.Path("trace.jsonl") + " 160 1180 " + furnish);
     ASSERT_EQ(code, 0) << run.Output() << run.Read("furnish.txt");
     EXPECT_NE(run.Read("furnish.txt").find("furnish: ready"), std::string::npos);
 
