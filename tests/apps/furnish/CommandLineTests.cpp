@@ -19,6 +19,11 @@ TEST(CommandLine, ParsesTheHeadlessRunOptions) {
     EXPECT_EQ(options.frames, 120u);
     EXPECT_DOUBLE_EQ(options.fixedDeltaTime, 0.02);
     EXPECT_EQ(options.dataDirectory, "/tmp/x");
+
+    Result<CommandLineOptions> window = ParseCommandLine({"--window-size", "400x800"});
+    ASSERT_TRUE(window) << window.Error();
+    EXPECT_EQ(window.Value().windowWidth, 400);
+    EXPECT_EQ(window.Value().windowHeight, 800);
 }
 
 TEST(CommandLine, BadOptionsSayWhichOptionAndWhy) {
@@ -34,6 +39,8 @@ TEST(CommandLine, BadOptionsSayWhichOptionAndWhy) {
         {{"--fixed-dt", "0"}, "--fixed-dt needs a positive number of seconds, got '0'"},
         {{"--fixed-dt", "nan"}, "got 'nan'"},
         {{"--data-dir"}, "--data-dir needs a directory"},
+        {{"--window-size", "720"}, "--window-size needs WIDTHxHEIGHT in pixels, such as 720x1280, got '720'"},
+        {{"--window-size", "0x100"}, "got '0x100'"},
     };
     for (const Case& c : cases) {
         Result<CommandLineOptions> parsed = ParseCommandLine(c.arguments);
@@ -44,8 +51,10 @@ TEST(CommandLine, BadOptionsSayWhichOptionAndWhy) {
 
 TEST(CommandLine, UsageExplainsEveryOption) {
     const std::string usage = CommandLineUsage();
-    for (const char* option : {"--headless", "--scene", "--frames", "--fixed-dt", "--data-dir", "--content",
-                               "--memory-store", "--script", "--trace", "--log-file", "--verbose", "--help"}) {
+    for (const char* option :
+         {"--headless", "--scene", "--frames", "--fixed-dt", "--data-dir", "--content", "--memory-store",
+          "--script", "--trace", "--screenshot", "--screenshot-dir", "--window-size", "--bot", "--bot-levels",
+          "--log-file", "--verbose", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
