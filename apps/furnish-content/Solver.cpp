@@ -1,6 +1,5 @@
 #include "apps/furnish-content/Solver.h"
 
-#include "engine/content/SceneContent.h"
 #include "engine/graphics/Camera.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/physics/Physics.h"
@@ -8,13 +7,12 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "game/app/GameContent.h"
+#include "game/app/LevelList.h"
 #include "game/app/PlacementSearch.h"
-#include "game/app/SceneFieldValues.h"
 #include "game/gameplay/BoxObjectController.h"
 #include "game/gameplay/BoxesController.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/gameplay/LevelSettings.h"
-#include "game/gameplay/LevelsController.h"
 #include "game/interiors/InteriorObjectController.h"
 #include "game/persistence/Saves.h"
 #include "game/room/PlacementCell.h"
@@ -74,13 +72,11 @@ Result<void> Solver::Prepare() {
     }
     _content->InstallSceneSource(_engine->Scenes());
 
-    Result<std::shared_ptr<const SceneContent>> scene = _content->GetResources().LoadScene(GAME_SCENE);
-    if (!scene) {
-        return Failure{scene.Error()};
+    Result<LevelList::Levels> levels = LevelList::OfScene(_content->GetResources(), GAME_SCENE);
+    if (!levels) {
+        return Failure{levels.Error()};
     }
-    _levelCount = static_cast<int>(SceneFieldValues(scene.Value())
-                                       .Assets<LevelSettingsAsset>(typeid(LevelsController), "_levels")
-                                       .size());
+    _levelCount = static_cast<int>(levels.Value().size());
     auto load = _engine->Scenes().LoadSceneAsync(std::string(GAME_SCENE), LoadSceneMode::Single);
     for (int frame = 0; frame < LOAD_FRAME_LIMIT && !load->IsDone(); ++frame) {
         Frame();

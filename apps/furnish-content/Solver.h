@@ -29,10 +29,10 @@ public:
     };
     // One level's outcome.
     struct LevelSolution {
-        int levelNumber = 0;
-        std::string settings; // the level asset's name
-        std::vector<Placement> placements;
-        std::string failure; // empty when every item was placed
+        int levelNumber = 0;               // the stored level number it was built for
+        std::string settings;              // the level asset's name
+        std::vector<Placement> placements; // the items placed, in order
+        std::string failure;               // what stopped the level; empty when every item was placed
     };
 
     // Solves the levels of the content under the folder.

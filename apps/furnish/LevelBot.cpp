@@ -98,6 +98,14 @@ void LevelBot::AfterFrame() {
     }
 }
 
+void LevelBot::RunFrames(Engine& engine, double fixedStep, std::uint64_t frameLimit) {
+    while (!IsFinished() && (frameLimit == 0 || _summary.frames < frameLimit)) {
+        BeforeFrame();
+        engine.Frame(fixedStep);
+        AfterFrame();
+    }
+}
+
 void LevelBot::EnterState(State state) {
     _state = state;
     _waitedFrames = 0;

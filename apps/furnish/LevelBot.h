@@ -14,6 +14,8 @@
 // finish (no spot for an item, a wait that never ends, a drop that the game
 // refuses) ends the run as a failure that names the level and what went wrong.
 
+#include "apps/furnish/LevelBotPlan.h"
+#include "apps/furnish/LevelBotSummary.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -26,25 +28,10 @@
 
 namespace furnish {
 
+class Engine;
 class InteriorObjectController;
 class PointerInput;
 class SceneObject;
-
-// What the bot needs to know of the game scene's content.
-struct LevelBotPlan {
-    int levels = 1;                 // levels to play, starting with the stored one
-    std::string startButtonPath;    // "Scene:path" of the main screen's start button
-    std::string readyButtonPath;    // the game screen's Ready button
-    std::string continueButtonPath; // the result screen's Continue button
-};
-
-// What a run achieved.
-struct LevelBotSummary {
-    int levelsCompleted = 0;
-    int itemsPlaced = 0;
-    std::uint64_t frames = 0;
-    std::vector<std::string> failures; // one message per level that could not be completed
-};
 
 class LevelBot {
 public:
@@ -59,9 +46,14 @@ public:
     void BeforeFrame();
     // Traces what the frame delivered and counts it; call after every frame.
     void AfterFrame();
+    // Runs the engine's frames at the fixed step, each between BeforeFrame and AfterFrame, until the
+    // bot is finished or has run frameLimit frames (0: no limit).
+    void RunFrames(Engine& engine, double fixedStep, std::uint64_t frameLimit);
     // True once every planned level is completed or one has failed.
     bool IsFinished() const { return _state == State::Finished; }
+    // True once a level could not be completed.
     bool Failed() const { return !_summary.failures.empty(); }
+    // What the run achieved so far.
     const LevelBotSummary& Summary() const { return _summary; }
 
 private:
