@@ -1,6 +1,7 @@
 #include "apps/furnish-content/ContentGenerator.h"
 
 #include "apps/furnish-content/AuthoringReader.h"
+#include "apps/furnish-content/DesignIconGenerator.h"
 #include "apps/furnish-content/ItemGenerator.h"
 #include "apps/furnish-content/JsonWriter.h"
 #include "apps/furnish-content/RoomGenerator.h"
@@ -17,16 +18,27 @@ namespace furnish {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* GENERATED_FOLDERS[] = {"rooms", "items"};
+// Where generated files go, relative to the content root, and their kind.
+struct GeneratedFolder {
+    const char* path;
+    const char* extension;
+};
+constexpr GeneratedFolder GENERATED_FOLDERS[] = {
+    {"templates/rooms", ".json"}, {"templates/items", ".json"}, {"pictures", ".png"}};
 
 std::string WithMarker(const nlohmann::ordered_json& value) {
     return std::string(ContentGenerator::MARKER) + "\n" + JsonWriter::Write(value);
 }
 
-bool StartsWithMarker(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::string line;
-    return std::getline(stream, line) && line == ContentGenerator::MARKER;
+// Templates start with the marker line; pictures carry it in a text chunk.
+bool HoldsMarker(const fs::path& path) {
+    if (path.extension() == ".json") {
+        std::ifstream stream(path, std::ios::binary);
+        std::string line;
+        return std::getline(stream, line) && line == ContentGenerator::MARKER;
+    }
+    Result<std::string> bytes = ReadTextFile(path.string());
+    return bytes && bytes.Value().find(ContentGenerator::MARKER) != std::string::npos;
 }
 } // namespace
 
@@ -63,17 +75,45 @@ Result<ContentGenerator::Output> ContentGenerator::Build() const {
         output[(templates / "items" / (item.name + ".json")).string()] =
             WithMarker(ItemGenerator::Generate(layout.cellSize, item));
     }
+
+    Result<AuthoringReader> materials = AuthoringReader::Open((fs::path(_root) / "materials.json").string());
+    if (!materials) {
+        return Failure{materials.Error()};
+    }
+    Result<std::map<std::string, DesignIconGenerator::Rgb>> colors =
+        DesignIconGenerator::ReadColors(materials.Value());
+    if (!colors) {
+        return Failure{colors.Error()};
+    }
+    for (const RoomDescription& room : roomDescriptions) {
+        for (const RoomDesignDescription& design : room.designs) {
+            const std::string site =
+                fmt::format("{}: room {}: design {}", rooms.Value().File(), room.name, design.name);
+            Result<std::string> icon = DesignIconGenerator::Generate(design, colors.Value(), site, MARKER);
+            if (!icon) {
+                return Failure{icon.Error()};
+            }
+            const std::string path = (fs::path(_root) / "pictures" / (design.icon + ".png")).string();
+            // Two rooms may share an icon only when it shows the same colours.
+            if (const auto taken = output.find(path);
+                taken != output.end() && taken->second != icon.Value()) {
+                return Failure{fmt::format("{}: icon '{}' is used by another room's design in other colours",
+                                           site, design.icon)};
+            }
+            output[path] = std::move(icon.Value());
+        }
+    }
     return output;
 }
 
 std::vector<std::string> ContentGenerator::GeneratedFilesOnDisk() const {
     std::vector<std::string> files;
-    for (const char* folder : GENERATED_FOLDERS) {
-        const fs::path directory = fs::path(_root) / "templates" / folder;
+    for (const GeneratedFolder& folder : GENERATED_FOLDERS) {
+        const fs::path directory = fs::path(_root) / folder.path;
         std::error_code error;
         for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".json" &&
-                StartsWithMarker(entry.path().string())) {
+            if (entry.is_regular_file() && entry.path().extension() == folder.extension &&
+                HoldsMarker(entry.path())) {
                 files.push_back(entry.path().string());
             }
         }
@@ -90,7 +130,7 @@ Result<std::vector<std::string>> ContentGenerator::Write(const Output& output) c
         std::ofstream stream(path, std::ios::binary | std::ios::trunc);
         stream << text;
         if (!stream.good()) {
-            return Failure{fmt::format("{}: cannot write the generated template", path)};
+            return Failure{fmt::format("{}: cannot write the generated file", path)};
         }
         written.push_back(path);
     }

@@ -3,8 +3,11 @@
 // The `generate` subcommand: reads the authoring descriptions under
 // <content>/authoring (rooms.json, items.json) and writes the room and item
 // templates they describe to <content>/templates/rooms and
-// <content>/templates/items. Each written file starts with a marker line, so a
-// file whose description was removed is recognised as generated and deleted.
+// <content>/templates/items, and the icon of every room design, in the colours
+// of <content>/materials.json, to <content>/pictures/<icon>.png. Each written
+// template starts with a marker line and each picture carries it in a text
+// chunk, so a file whose description was removed is recognised as generated
+// and deleted.
 // The output depends on the descriptions alone: the same input gives the same
 // bytes.
 

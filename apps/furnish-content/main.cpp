@@ -1,7 +1,8 @@
 // furnish-content: the content tool.
 //
 //   furnish-content generate [--content DIR] [--verify]
-//       writes the room and item templates described in DIR/authoring; with
+//       writes the room and item templates described in DIR/authoring and the
+//       design icons in DIR/pictures; with
 //       --verify it writes nothing and fails when the committed files differ.
 //   furnish-content check [--content DIR]
 //       loads all content and reports every broken contract; exit 1 on a fault.

@@ -1,10 +1,20 @@
 #include "apps/furnish-content/ContentGenerator.h"
+#include "engine/render/Image.h"
 #include "tests/apps/furnish-content/ContentFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace furnish::test {
 namespace {
+
+const char* TINY_MATERIALS = R"({
+    "FloorOak": {"shader": "StandartGlow", "color": "#C9A37B"},
+    "FloorAsh": {"shader": "StandartGlow", "color": [0.25, 0.5, 0.75, 1]},
+    "WallPeach": {"shader": "StandartGlow", "color": "#F1D4BF"},
+    "WallSage": {"shader": "StandartGlow", "color": "#CBD5BE"},
+    "Trim": {"shader": "StandartGlow", "color": "#FAF5EC"},
+    "Glass": {"shader": "StandartGlow"}
+})";
 
 TEST(ContentGenerator, TheCommittedTemplatesAreWhatTheDescriptionsGive) {
     const ContentGenerator generator(ContentFixture::SourceContent().string());
@@ -35,15 +45,20 @@ TEST(ContentGenerator, RemovesGeneratedFilesNoLongerDescribedAndKeepsHandWritten
     copy.Write("templates/items/Stale.json",
                std::string(ContentGenerator::MARKER) + "\n{\"name\": \"Stale\"}\n");
     copy.Write("templates/items/HandMade.json", "{\"name\": \"HandMade\"}\n");
+    copy.Write("pictures/Stale.png", std::string("\x89PNG tEXtComment") + ContentGenerator::MARKER);
+    copy.Write("pictures/HandMade.png", "\x89PNG");
     const ContentGenerator generator(copy.root.string());
     Result<ContentGenerator::Output> output = generator.Build();
     ASSERT_TRUE(output) << output.Error();
     const std::vector<std::string> differences = generator.Differences(output.Value());
-    ASSERT_EQ(differences.size(), 1u);
-    EXPECT_NE(differences[0].find("Stale.json"), std::string::npos);
+    ASSERT_EQ(differences.size(), 2u);
+    EXPECT_NE(differences[0].find("pictures/Stale.png"), std::string::npos) << differences[0];
+    EXPECT_NE(differences[1].find("items/Stale.json"), std::string::npos) << differences[1];
     ASSERT_TRUE(generator.Write(output.Value()));
     EXPECT_FALSE(std::filesystem::exists(copy.root / "templates/items/Stale.json"));
     EXPECT_TRUE(std::filesystem::exists(copy.root / "templates/items/HandMade.json"));
+    EXPECT_FALSE(std::filesystem::exists(copy.root / "pictures/Stale.png"));
+    EXPECT_TRUE(std::filesystem::exists(copy.root / "pictures/HandMade.png"));
 }
 
 TEST(ContentGenerator, LaysOutOneCellPerGridPositionUnderItsGroup) {
@@ -54,6 +69,7 @@ TEST(ContentGenerator, LaysOutOneCellPerGridPositionUnderItsGroup) {
         "designs": [{"name": "A", "icon": "Tiny_A", "floor": "FloorOak", "walls": "WallPeach", "trim": "Trim"},
                     {"name": "B", "icon": "Tiny_B", "floor": "FloorAsh", "walls": "WallSage", "trim": "Trim"}]}]})");
     content.Write("authoring/items.json", R"({"items": []})");
+    content.Write("materials.json", TINY_MATERIALS);
     Result<ContentGenerator::Output> output = ContentGenerator(content.root.string()).Build();
     ASSERT_TRUE(output) << output.Error();
     const std::string& room = output.Value().at((content.root / "templates/rooms/Tiny.json").string());
@@ -70,6 +86,43 @@ TEST(ContentGenerator, LaysOutOneCellPerGridPositionUnderItsGroup) {
         << room;
 }
 
+TEST(ContentGenerator, DrawsEachDesignIconInItsMaterialsColours) {
+    ContentFixture content(false);
+    content.Write("authoring/rooms.json", R"({"rooms": [{"name": "Tiny", "countX": 1, "countZ": 1,
+        "groups": [{"name": "Main", "kind": "Floor", "from": [0, 0], "to": [0, 0]}],
+        "designs": [{"name": "A", "icon": "Tiny_A", "floor": "FloorOak", "walls": "WallPeach", "trim": "Trim"},
+                    {"name": "B", "icon": "Tiny_B", "floor": "FloorAsh", "walls": "WallSage", "trim": "Trim"}]}]})");
+    content.Write("authoring/items.json", R"({"items": []})");
+    content.Write("materials.json", TINY_MATERIALS);
+    const ContentGenerator generator(content.root.string());
+    Result<ContentGenerator::Output> output = generator.Build();
+    ASSERT_TRUE(output) << output.Error();
+    ASSERT_TRUE(generator.Write(output.Value()));
+    EXPECT_TRUE(generator.Differences(output.Value()).empty());
+
+    struct Expected {
+        const char* file;
+        std::array<int, 3> wall;  // the right wall's upper part, lit in full
+        std::array<int, 3> floor; // just under the seam, before the floor darkens
+    };
+    for (const Expected& expected : {Expected{"pictures/Tiny_A.png", {0xF1, 0xD4, 0xBF}, {0xC9, 0xA3, 0x7B}},
+                                     Expected{"pictures/Tiny_B.png", {0xCB, 0xD5, 0xBE}, {64, 128, 191}}}) {
+        SCOPED_TRACE(expected.file);
+        RenderResult<Image> icon = Image::ReadPng((content.root / expected.file).string());
+        ASSERT_TRUE(icon.IsOk()) << icon.Message();
+        ASSERT_EQ(icon.Value().width, 128);
+        ASSERT_EQ(icon.Value().height, 128);
+        // The corners are rounded off, the middle is opaque.
+        EXPECT_EQ(icon.Value().At(0, 0)[3], 0);
+        EXPECT_EQ(icon.Value().At(127, 127)[3], 0);
+        EXPECT_EQ(icon.Value().At(64, 64)[3], 255);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(icon.Value().At(96, 40)[channel], expected.wall[channel], 6) << channel;
+            EXPECT_NEAR(icon.Value().At(96, 92)[channel], expected.floor[channel], 6) << channel;
+        }
+    }
+}
+
 struct BadDescription {
     const char* name;
     const char* rooms;
@@ -83,6 +136,7 @@ TEST_P(ContentGeneratorFaults, NameTheFileTheEntryAndTheMember) {
     ContentFixture content(false);
     content.Write("authoring/rooms.json", GetParam().rooms);
     content.Write("authoring/items.json", GetParam().items);
+    content.Write("materials.json", TINY_MATERIALS);
     Result<ContentGenerator::Output> output = ContentGenerator(content.root.string()).Build();
     ASSERT_FALSE(output);
     EXPECT_NE(output.Error().find(GetParam().words), std::string::npos) << output.Error();
@@ -109,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
             "designs": [{"name": "A", "icon": "I", "floor": "F", "walls": "W", "trim": "T"},
                         {"name": "B", "icon": "I", "floor": "F", "walls": "W", "trim": "T"}]}]})",
                        R"({"items": []})", "icon 'I' is used by another design"},
+        BadDescription{"IconMaterialWithoutColour", R"({"rooms": [{"name": "R", "countX": 1, "countZ": 1,
+            "groups": [{"name": "G", "kind": "Floor", "from": [0, 0], "to": [0, 0]}],
+            "designs": [{"name": "A", "icon": "A", "floor": "FloorOak", "walls": "WallPeach", "trim": "Trim"},
+                        {"name": "B", "icon": "B", "floor": "FloorOak", "walls": "Glass", "trim": "Trim"}]}]})",
+                       R"({"items": []})",
+                       "rooms.json: room R: design B: walls: the icon needs the colour of material 'Glass'"},
         BadDescription{
             "UnknownItemKind", GOOD_ROOMS,
             R"({"items": [{"name": "X", "kind": "Ceiling", "cells": [1, 1], "height": 1, "parts": []}]})",
