@@ -1,5 +1,7 @@
 #include "apps/furnish-content/DesignIconGenerator.h"
 
+#include "game/app/MaterialColor.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -54,33 +56,11 @@ Rgb Scaled(const Rgb& color, float factor) {
 }
 
 std::optional<Rgb> ParseColor(const rapidjson::Value& value) {
-    Rgb color{};
-    if (value.IsString()) {
-        const std::string text = value.GetString();
-        if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
-            return std::nullopt;
-        }
-        for (std::size_t channel = 0; channel < 3; ++channel) {
-            const std::string pair = text.substr(1 + channel * 2, 2);
-            char* end = nullptr;
-            const long number = std::strtol(pair.c_str(), &end, 16);
-            if (end != pair.c_str() + 2) {
-                return std::nullopt;
-            }
-            color[channel] = static_cast<float>(number) / 255.0f;
-        }
-        return color;
+    const std::optional<Color> color = ParseMaterialColor(value);
+    if (!color) {
+        return std::nullopt;
     }
-    if (value.IsArray() && (value.Size() == 3 || value.Size() == 4)) {
-        for (rapidjson::SizeType channel = 0; channel < 3; ++channel) {
-            if (!value[channel].IsNumber()) {
-                return std::nullopt;
-            }
-            color[channel] = static_cast<float>(value[channel].GetDouble());
-        }
-        return color;
-    }
-    return std::nullopt;
+    return Rgb{color->r, color->g, color->b};
 }
 
 // Signed distance from the icon's rounded outline, negative inside.

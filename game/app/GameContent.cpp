@@ -1,5 +1,7 @@
 #include "game/app/GameContent.h"
 
+#include "game/app/MaterialColor.h"
+
 #include "engine/animation/AnimationContent.h"
 #include "engine/content/ContentSceneSource.h"
 #include "engine/content/JsonFile.h"
@@ -19,44 +21,10 @@
 
 #include <fmt/format.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 namespace furnish {
-
-namespace {
-std::optional<Color> ParseMaterialColor(const rapidjson::Value& value) {
-    if (value.IsString()) {
-        const std::string text = value.GetString();
-        if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
-            return std::nullopt;
-        }
-        float channels[4] = {1, 1, 1, 1};
-        for (std::size_t index = 0; index * 2 + 1 < text.size(); ++index) {
-            const std::string pair = text.substr(1 + index * 2, 2);
-            char* end = nullptr;
-            const long number = std::strtol(pair.c_str(), &end, 16);
-            if (end != pair.c_str() + 2) {
-                return std::nullopt;
-            }
-            channels[index] = static_cast<float>(number) / 255.0f;
-        }
-        return Color{channels[0], channels[1], channels[2], channels[3]};
-    }
-    if (value.IsArray() && (value.Size() == 3 || value.Size() == 4)) {
-        float channels[4] = {1, 1, 1, 1};
-        for (rapidjson::SizeType index = 0; index < value.Size(); ++index) {
-            if (!value[index].IsNumber()) {
-                return std::nullopt;
-            }
-            channels[index] = value[index].GetFloat();
-        }
-        return Color{channels[0], channels[1], channels[2], channels[3]};
-    }
-    return std::nullopt;
-}
-} // namespace
 
 GameContent::GameContent(std::string contentRoot)
     : _resources(contentRoot), _animations((std::filesystem::path(contentRoot) / "animations").string()) {
