@@ -65,12 +65,9 @@ Result<void> Solver::Prepare() {
     _engine = std::make_unique<Engine>();
     _physics = std::make_unique<Physics>(*_engine);
     _content = std::make_unique<GameContent>(_contentRoot);
-    if (std::filesystem::exists(std::filesystem::path(_contentRoot) / "materials.json")) {
-        if (Result<void> materials = _content->LoadMaterials(); !materials) {
-            return materials;
-        }
+    if (Result<void> prepared = _content->PrepareRun(_engine->Scenes()); !prepared) {
+        return prepared;
     }
-    _content->InstallSceneSource(_engine->Scenes());
 
     Result<LevelList::Levels> levels = LevelList::OfScene(_content->GetResources(), GAME_SCENE);
     if (!levels) {

@@ -69,12 +69,9 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
     _physics = std::make_unique<Physics>(*_engine);
     _input = std::make_unique<PointerInput>(*_engine);
     _content = std::make_unique<GameContent>(contentRoot);
-    if (std::filesystem::exists(std::filesystem::path(contentRoot) / "materials.json")) {
-        if (Result<void> materials = _content->LoadMaterials(); !materials) {
-            return materials;
-        }
+    if (Result<void> prepared = _content->PrepareRun(_engine->Scenes()); !prepared) {
+        return prepared;
     }
-    _content->InstallSceneSource(_engine->Scenes());
     if (!options.traceFile.empty()) {
         GameEvents::InstallTrace();
     }

@@ -1,7 +1,7 @@
 #include "engine/automation/ScriptRunner.h"
 
-#include "engine/core/Trace.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Screen.h"
 #include "engine/input/PointerInput.h"
@@ -144,6 +144,7 @@ bool ScriptRunner::RunStep(bool& consumed) {
                 ++_stepFrame;
             }
         } else {
+            ContinuePress();
             _input.QueueRelease(_pointer);
             _sent = Sent::Release;
             NextStep();
@@ -155,6 +156,7 @@ bool ScriptRunner::RunStep(bool& consumed) {
             return Fail(point.Error());
         }
         _pointer = point.Value();
+        ContinuePress();
         _input.QueueRelease(_pointer);
         _sent = Sent::Release;
         NextStep();
@@ -166,6 +168,7 @@ bool ScriptRunner::RunStep(bool& consumed) {
         }
         ++_stepFrame;
         _pointer = PointAlongDrag(static_cast<float>(_stepFrame) / static_cast<float>(step.frames));
+        ContinuePress();
         _input.QueueMove(_pointer);
         _sent = Sent::Move;
         if (_stepFrame >= step.frames) {
@@ -196,6 +199,13 @@ bool ScriptRunner::RunStep(bool& consumed) {
         break;
     }
     return true;
+}
+
+void ScriptRunner::ContinuePress() {
+    // A script may go on with a press that an earlier script (or the bot) made.
+    if (!_receiver) {
+        _receiver = _input.PressTarget();
+    }
 }
 
 void ScriptRunner::AfterFrame() {

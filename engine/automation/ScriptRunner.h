@@ -49,6 +49,8 @@ private:
     enum class Sent { Nothing, Press, Move, Release };
     bool Fail(const std::string& message);
     void NextStep();
+    // Takes over the receiver of a press still held when this script moves or releases.
+    void ContinuePress();
     // Runs the current step for the coming frame; false when it failed. Sets consumed when
     // the step used up the frame.
     bool RunStep(bool& consumed);

@@ -82,6 +82,16 @@ Result<void> GameContent::LoadMaterials() {
     return {};
 }
 
+Result<void> GameContent::PrepareRun(SceneManager& scenes) {
+    if (std::filesystem::exists(std::filesystem::path(_resources.Root()) / "materials.json")) {
+        if (Result<void> materials = LoadMaterials(); !materials) {
+            return materials;
+        }
+    }
+    InstallSceneSource(scenes);
+    return {};
+}
+
 void GameContent::InstallSceneSource(SceneManager& scenes) {
     scenes.SetSource(MakeContentSceneSource(_resources));
 }

@@ -27,6 +27,9 @@ public:
     Result<void> LoadMaterials();
     // Lets the scene manager load scenes by name from <root>/scenes.
     void InstallSceneSource(SceneManager& scenes);
+    // What a run needs before its first scene: the materials (when the content has a
+    // materials.json) and the scene source.
+    Result<void> PrepareRun(SceneManager& scenes);
 
     Resources& GetResources() { return _resources; }
     AnimationLibrary& Animations() { return _animations; }
