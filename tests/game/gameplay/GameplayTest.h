@@ -12,6 +12,7 @@
 // room's floor grid covers x in [-2, 2] and z in [-1, 1] in cells of half a
 // unit; the box spot is below the grid, at (1.25, 0, -3).
 
+#include "tests/support/FreshGameState.h"
 #include "tests/support/SceneTestContext.h"
 
 #include "engine/content/Template.h"
@@ -69,38 +70,6 @@ inline ::testing::AssertionResult Near(Quat actual, Quat expected, float toleran
            << "(" << actual.w << ", " << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
            << expected.w << ", " << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
-
-// Resets the process-wide state the game touches (stored values, the bus, the static events of
-// the screens and items, layers, screen size, shader globals) and installs the store and an
-// in-memory trace; undoes it all at the end, after the scene has shut down.
-class FreshGameState {
-public:
-    explicit FreshGameState(KeyValueStore& store) {
-        KeyValueStore::Install(&store);
-        Reset();
-        Trace::OpenInMemory();
-    }
-    ~FreshGameState() {
-        Trace::Close();
-        Reset();
-        KeyValueStore::Install(nullptr);
-    }
-    FreshGameState(const FreshGameState&) = delete;
-    FreshGameState& operator=(const FreshGameState&) = delete;
-
-private:
-    static void Reset() {
-        Saves::DiscardTableForTesting();
-        GameEvents::ClearAllForTesting();
-        GUIManager::OnCurrentChanged.Clear();
-        GUIManager::OnInputAvailabilityChanged.Clear();
-        InteriorObjectController::OnActivityChanged.Clear();
-        ShaderTest::OnFadeOut.Clear();
-        Shader::ResetGlobalFloats();
-        Screen::Reset();
-        PhysicsLayers::ResetToDefaults();
-    }
-};
 
 // Members are destroyed in reverse order: input and physics go first, then the scene shuts
 // down (running every deactivation) while the content, the store and the stored values are

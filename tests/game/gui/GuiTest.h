@@ -7,13 +7,14 @@
 // in-memory trace and a scene to instantiate into.
 
 #include "tests/engine/storage/TemporaryDirectory.h"
+#include "tests/support/FreshGameState.h"
 #include "tests/support/SceneTestContext.h"
 
-#include "engine/core/Trace.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ComponentType.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
+#include "engine/core/Trace.h"
 #include "engine/graphics/GraphicsContent.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/storage/KeyValueStore.h"
@@ -143,32 +144,6 @@ struct RoomVariant {
 struct PickerButton {
     std::string name;
     bool active = true;
-};
-
-// Installs the test's store and starts from a fresh table of stored values, a clean bus and an
-// empty trace; undoes it all at the end, after the scene has shut down.
-class FreshGameState {
-public:
-    explicit FreshGameState(KeyValueStore& store) {
-        KeyValueStore::Install(&store);
-        Reset();
-        Trace::OpenInMemory();
-    }
-    ~FreshGameState() {
-        Trace::Close();
-        Reset();
-        KeyValueStore::Install(nullptr);
-    }
-    FreshGameState(const FreshGameState&) = delete;
-    FreshGameState& operator=(const FreshGameState&) = delete;
-
-private:
-    static void Reset() {
-        Saves::DiscardTableForTesting();
-        GameEvents::ClearAllForTesting();
-        GUIManager::OnCurrentChanged.Clear();
-        GUIManager::OnInputAvailabilityChanged.Clear();
-    }
 };
 
 // Members are destroyed in reverse order: the scene shuts down (running every screen's

@@ -1,0 +1,53 @@
+#pragma once
+
+// The process-wide state a game test touches, reset at both ends of a test:
+// the table of stored values, the bus, the static events of the screens and
+// items, the shader globals, the screen size and the layer table; the test's
+// store is installed and an in-memory trace is open in between.
+
+#include "engine/core/Trace.h"
+#include "engine/graphics/Screen.h"
+#include "engine/graphics/Shader.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/gameplay/GameEvents.h"
+#include "game/gui/GUIManager.h"
+#include "game/interiors/InteriorObjectController.h"
+#include "game/interiors/ShaderTest.h"
+#include "game/persistence/Saves.h"
+
+namespace furnish::test {
+
+// Resets the process-wide state the game touches (stored values, the bus, the static events of
+// the screens and items, layers, screen size, shader globals) and installs the store and an
+// in-memory trace; undoes it all at the end, after the scene has shut down.
+class FreshGameState {
+public:
+    explicit FreshGameState(KeyValueStore& store) {
+        KeyValueStore::Install(&store);
+        Reset();
+        Trace::OpenInMemory();
+    }
+    ~FreshGameState() {
+        Trace::Close();
+        Reset();
+        KeyValueStore::Install(nullptr);
+    }
+    FreshGameState(const FreshGameState&) = delete;
+    FreshGameState& operator=(const FreshGameState&) = delete;
+
+private:
+    static void Reset() {
+        Saves::DiscardTableForTesting();
+        GameEvents::ClearAllForTesting();
+        GUIManager::OnCurrentChanged.Clear();
+        GUIManager::OnInputAvailabilityChanged.Clear();
+        InteriorObjectController::OnActivityChanged.Clear();
+        ShaderTest::OnFadeOut.Clear();
+        Shader::ResetGlobalFloats();
+        Screen::Reset();
+        PhysicsLayers::ResetToDefaults();
+    }
+};
+
+} // namespace furnish::test
