@@ -1,9 +1,13 @@
 #!/bin/sh
-# Installs what is missing, builds the release configuration and runs the game
-# headless for a few seconds of game time.
+# Installs what is missing, builds the release configuration and runs the game:
+# in a window when there is a display, otherwise headless, with the level bot
+# playing every level through the game's own input path.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-exec build/release/apps/furnish/furnish --headless --scene Game_Scene --frames 600 --fixed-dt 0.0166667 "$@"
+if [ -n "${DISPLAY:-}" ]; then
+    exec build/release/apps/furnish/furnish "$@"
+fi
+exec build/release/apps/furnish/furnish --headless --bot --memory-store "$@"
