@@ -3,6 +3,8 @@
 // UI elements, rendered offscreen and waited for with glFinish so the time is
 // the whole frame, not just its submission.
 
+#include "FurnishedRoomScene.h"
+
 #include "engine/render/BuiltinPictures.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
@@ -13,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace furnish {
 namespace {
@@ -81,11 +84,11 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void FrameOfRoom(benchmark::State& state) {
-    const int samples = static_cast<int>(state.range(0));
-    const int shadowMapSize = static_cast<int>(state.range(1));
-    const int boxes = static_cast<int>(state.range(2));
-    const bool hardShadows = state.range(3) != 0;
+// Renders frames of the list that `fill` makes (given the seconds of a 60 Hz
+// clock) and reports their wall time and the CPU time of every thread.
+template <typename FILL>
+void MeasureFrames(benchmark::State& state, int samples, RendererSettings settings, bool shadows,
+                   const GlobalShaderValues& globals, FILL fill) {
     auto context = OffscreenContext::Create(WIDTH, HEIGHT, samples);
     if (!context.IsOk()) {
         state.SkipWithError(context.Message().c_str());
@@ -94,27 +97,27 @@ void FrameOfRoom(benchmark::State& state) {
     MeshLibrary meshes;
     PictureAtlas pictures;
     BuiltinPictures::AddTo(pictures);
-    RendererSettings settings;
-    settings.shadowMapSize = shadowMapSize > 0 ? shadowMapSize : 16;
-    settings.shadowFilter = hardShadows ? ShadowFilter::Hard : ShadowFilter::Soft;
     auto renderer = Renderer::Create(meshes, pictures, settings);
     if (!renderer.IsOk()) {
         state.SkipWithError(renderer.Message().c_str());
         return;
     }
-    GlobalShaderValues globals;
-    globals.SetGlobalFloat("_ObjectAlpha", 0.5f);
     RenderList list;
-    FillRoom(list, meshes, boxes);
-    list.light.castsShadows = shadowMapSize > 0;
+    int frame = 0;
+    const auto next = [&] {
+        fill(list, meshes, static_cast<float>(frame++) / 60.0f);
+        list.light.castsShadows = shadows;
+    };
     const RenderTarget target = context.Value()->Target();
     // Warm up: the first frames compile shader variants.
     for (int i = 0; i < 3; ++i) {
+        next();
         renderer.Value()->Render(list, globals, target);
     }
     context.Value()->Finish();
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
+        next();
         renderer.Value()->Render(list, globals, target);
         context.Value()->Finish();
     }
@@ -131,6 +134,41 @@ void FrameOfRoom(benchmark::State& state) {
     }
 }
 
+void FrameOfRoom(benchmark::State& state) {
+    const int samples = static_cast<int>(state.range(0));
+    const int shadowMapSize = static_cast<int>(state.range(1));
+    const int boxes = static_cast<int>(state.range(2));
+    RendererSettings settings;
+    settings.shadowMapSize = shadowMapSize > 0 ? shadowMapSize : 16;
+    settings.shadowFilter = state.range(3) != 0 ? ShadowFilter::Hard : ShadowFilter::Soft;
+    GlobalShaderValues globals;
+    globals.SetGlobalFloat("_ObjectAlpha", 0.5f);
+    MeasureFrames(
+        state, samples, settings, shadowMapSize > 0, globals,
+        [boxes](RenderList& list, const MeshLibrary& meshes, float) { FillRoom(list, meshes, boxes); });
+}
+
+void FrameOfFurnishedRoom(benchmark::State& state) {
+    const auto activity = static_cast<RoomActivity>(state.range(0));
+    const bool shadows = state.range(1) != 0;
+    const auto roles = static_cast<ShadowRoles>(state.range(2));
+    RendererSettings settings;
+    settings.shadowFilter = state.range(1) == 2 ? ShadowFilter::Soft : ShadowFilter::Hard;
+    GlobalShaderValues globals;
+    if (activity == RoomActivity::DraggingRug) {
+        globals.SetGlobalFloat("_AlphaGlobal", 1.0f);
+        globals.SetGlobalFloat("_ObjectAlpha", 0.5f);
+    }
+    std::unique_ptr<FurnishedRoomScene> scene;
+    MeasureFrames(state, 0, settings, shadows, globals,
+                  [&](RenderList& list, const MeshLibrary& meshes, float seconds) {
+                      if (!scene) {
+                          scene = std::make_unique<FurnishedRoomScene>(meshes, activity, roles);
+                      }
+                      scene->Fill(list, seconds);
+                  });
+}
+
 // Arguments: multisample count, shadow map size (0 draws no shadows), boxes in
 // the room, shadow filter (0 soft, 1 hard).
 BENCHMARK(FrameOfRoom)
@@ -141,6 +179,21 @@ BENCHMARK(FrameOfRoom)
     ->Args({0, 2048, 300, 0})
     ->Args({0, 0, 300, 0})
     ->Args({0, 1024, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Arguments: what the room is doing (0 at rest, 1 an item dragged, 2 a rug
+// dragged with the other items faded), shadows (0 none, 1 one lookup, 2 four
+// lookups), which draws cast and receive (0 all of them, 1 items onto the floor).
+BENCHMARK(FrameOfFurnishedRoom)
+    ->ArgNames({"activity", "shadows", "roles"})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({2, 1, 1})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 2, 1})
+    ->Args({0, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -131,6 +131,80 @@ MeshData MeshBuilder::RoundedBox(Vec3 size, float radius, int bevelSegments) {
     return mesh;
 }
 
+MeshData MeshBuilder::ChamferedBox(Vec3 size, float chamfer) {
+    const Vec3 half = size * 0.5f;
+    chamfer = std::clamp(chamfer, 0.0f, std::min(half.x, std::min(half.y, half.z)));
+    const Vec3 inner = half - Vec3(chamfer);
+    MeshData mesh;
+    mesh.vertices.reserve(24);
+    mesh.indices.reserve(44 * 3);
+    // Vertex (axis, side, first, second): on the face across `axis` at `side`, at the
+    // corner of its flat part given by the signs along the two other axes, in order.
+    const auto vertex = [](int axis, int side, int first, int second) {
+        return static_cast<std::uint32_t>(((axis * 2 + side) * 2 + first) * 2 + second);
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            for (int first = 0; first < 2; ++first) {
+                for (int second = 0; second < 2; ++second) {
+                    const int other[2] = {(axis + 1) % 3, (axis + 2) % 3};
+                    Vec3 position;
+                    Vec3 normal(0.0f);
+                    position[axis] = side != 0 ? half[axis] : -half[axis];
+                    normal[axis] = side != 0 ? 1.0f : -1.0f;
+                    position[other[0]] = first != 0 ? inner[other[0]] : -inner[other[0]];
+                    position[other[1]] = second != 0 ? inner[other[1]] : -inner[other[1]];
+                    mesh.vertices.push_back({position, normal});
+                }
+            }
+        }
+    }
+    // The shape is convex around the origin, so a triangle faces outward when its
+    // normal points away from the origin; a zero-width chamfer leaves flat slivers out.
+    const auto triangle = [&mesh](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const Vec3 pa = mesh.vertices[a].position;
+        const Vec3 facing = glm::cross(mesh.vertices[b].position - pa, mesh.vertices[c].position - pa);
+        if (glm::dot(facing, facing) < 1e-12f) {
+            return;
+        }
+        if (glm::dot(facing, pa + mesh.vertices[b].position + mesh.vertices[c].position) < 0.0f) {
+            std::swap(b, c);
+        }
+        mesh.indices.insert(mesh.indices.end(), {a, b, c});
+    };
+    const auto quad = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        triangle(a, b, c);
+        triangle(a, c, d);
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            quad(vertex(axis, side, 0, 0), vertex(axis, side, 1, 0), vertex(axis, side, 1, 1),
+                 vertex(axis, side, 0, 1));
+        }
+    }
+    // The band along an edge joins the rims of the two faces that meet there. Face
+    // `axis` lists (axis + 1) first, so the neighbour face across `next` sits in its
+    // first sign, and that face lists `axis` as its second.
+    for (int axis = 0; axis < 3; ++axis) {
+        const int next = (axis + 1) % 3;
+        for (int side = 0; side < 2; ++side) {
+            for (int nextSide = 0; nextSide < 2; ++nextSide) {
+                quad(vertex(axis, side, nextSide, 0), vertex(axis, side, nextSide, 1),
+                     vertex(next, nextSide, 1, side), vertex(next, nextSide, 0, side));
+            }
+        }
+    }
+    for (int x = 0; x < 2; ++x) {
+        for (int y = 0; y < 2; ++y) {
+            for (int z = 0; z < 2; ++z) {
+                triangle(vertex(0, x, y, z), vertex(1, y, z, x), vertex(2, z, x, y));
+            }
+        }
+    }
+    mesh.UpdateBounds();
+    return mesh;
+}
+
 MeshData MeshBuilder::Cylinder(float radius, float height, int segments) {
     assert(segments >= 3);
     MeshData mesh;

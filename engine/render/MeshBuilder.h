@@ -16,6 +16,11 @@ public:
     // share of an edge's quarter circle is cut into bevelSegments steps, so 1 gives a
     // chamfer-like low-poly bevel. The radius is clamped to half the smallest side.
     static MeshData RoundedBox(Vec3 size = Vec3(1.0f), float radius = 0.1f, int bevelSegments = 2);
+    // A box with its edges cut by a flat chamfer of the given width (24 vertices, 44 triangles):
+    // six faces, twelve edge bands and eight corner triangles. Its vertices carry the face
+    // normals, so light turns smoothly across each band; it reads like a one-step rounded box
+    // for under half its triangles. The width is clamped to half the smallest side.
+    static MeshData ChamferedBox(Vec3 size = Vec3(1.0f), float chamfer = 0.1f);
     // A cylinder along Y with smooth sides and flat caps.
     static MeshData Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 24);
     // A sphere of latitude rings and longitude segments with smooth normals.

@@ -16,8 +16,9 @@ namespace furnish {
 class OffscreenContext {
 public:
     // Creates the context, makes it current and builds a width x height target
-    // with the given multisample count (0 or 1 for none).
-    static RenderResult<std::unique_ptr<OffscreenContext>> Create(int width, int height, int samples = 4);
+    // with the given multisample count (0 or 1 for none, the default: on software GL
+    // multisampling multiplies the cost of every pixel).
+    static RenderResult<std::unique_ptr<OffscreenContext>> Create(int width, int height, int samples = 0);
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
     // Frees the framebuffers and the context; a different context that was current stays current.

@@ -34,10 +34,11 @@ struct RenderMaterial {
 
 // One mesh placed in the world.
 struct MeshDraw {
-    MeshHandle mesh;         // entry of the renderer's mesh library
-    Mat4 world{1.0f};        // mesh space to world space
-    RenderMaterial material; // colour, shader, opacity
-    bool castsShadow = true; // drawn into the shadow map
+    MeshHandle mesh;            // entry of the renderer's mesh library
+    Mat4 world{1.0f};           // mesh space to world space
+    RenderMaterial material;    // colour, shader, opacity
+    bool castsShadow = true;    // drawn into the shadow map
+    bool receivesShadow = true; // darkened where the shadow map says a caster hides the light
 };
 
 // How a sprite quad is placed.

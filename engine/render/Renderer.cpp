@@ -33,6 +33,48 @@ AxisBox TransformBounds(const AxisBox& bounds, const Mat4& world) {
     return {Vec3(world * Vec4(bounds.center, 1.0f)), absolute * bounds.extents};
 }
 
+// The source with the defines inserted right after its #version line, which must stay first.
+std::string WithDefines(std::string_view source, std::string_view defines) {
+    const std::size_t firstLineEnd = source.find('\n') + 1;
+    return std::string(source.substr(0, firstLineEnd)) + std::string(defines) +
+           std::string(source.substr(firstLineEnd));
+}
+
+// The rectangle a box covers on screen, in normalised device coordinates (min x,
+// min y, max x, max y); everything when part of it lies behind the camera.
+Vec4 ScreenRectangle(const Mat4& viewProjection, const AxisBox& box) {
+    Vec2 minimum(1e30f);
+    Vec2 maximum(-1e30f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                        (corner & 4) ? 1.0f : -1.0f);
+        const Vec4 clip = viewProjection * Vec4(box.center + box.extents * sign, 1.0f);
+        if (clip.w <= 1e-5f) {
+            return Vec4(-1e30f, -1e30f, 1e30f, 1e30f);
+        }
+        const Vec2 point = Vec2(clip) / clip.w;
+        minimum = glm::min(minimum, point);
+        maximum = glm::max(maximum, point);
+    }
+    return Vec4(minimum, maximum);
+}
+
+// The longest side of a box.
+float LargestSide(const AxisBox& box) {
+    return 2.0f * std::max({box.extents.x, box.extents.y, box.extents.z});
+}
+
+// View depth of a box's farthest corner: the depth of the centre plus the
+// extents along the view direction.
+float FarthestDepth(const Mat4& view, const AxisBox& box) {
+    const Vec3 towardsView(view[0][2], view[1][2], view[2][2]);
+    return -(view * Vec4(box.center, 1.0f)).z + glm::dot(glm::abs(towardsView), box.extents);
+}
+
+// Opaque draws are ordered near to far in this many bands; inside a band draws of one mesh
+// share an instanced call. More bands reject more hidden pixels early, fewer make fewer calls.
+constexpr std::uint32_t OPAQUE_BANDS = 4;
+
 void Merge(AxisBox& into, const AxisBox& box, bool& empty) {
     if (empty) {
         into = box;
@@ -94,8 +136,9 @@ RenderStatus Renderer::CompilePrograms() {
         case ShaderKind::LitTranslucent: {
             const std::size_t which = definition.kind == ShaderKind::LitOpaque ? OPAQUE : TRANSLUCENT;
             _lit[which][0] = LitUniformsOf(program);
-            if (const RenderStatus shadowed = CompileShadowedVariant(definition, which); !shadowed.IsOk()) {
-                return shadowed;
+            _litPrograms[which][0] = program.Handle();
+            if (const RenderStatus receiver = CompileReceiverVariant(definition, which); !receiver.IsOk()) {
+                return receiver;
             }
             break;
         }
@@ -103,11 +146,21 @@ RenderStatus Renderer::CompilePrograms() {
             _spriteProgram = program.Handle();
             _spriteViewProjection = program.Uniform("uViewProjection");
             break;
-        case ShaderKind::UserInterface:
+        case ShaderKind::UserInterface: {
             _uiProgram = program.Handle();
             _uiScreenSize = program.Uniform("uScreenSize");
-            glUniform1i(program.Uniform("uPictures"), PICTURE_TEXTURE_UNIT);
+            RenderResult<GlProgram> pictures =
+                GlProgram::Compile(definition.name, definition.vertexSource,
+                                   WithDefines(definition.fragmentSource, ShaderSources::PICTURES_DEFINE));
+            if (!pictures.IsOk()) {
+                return RenderStatus::Failure(pictures.Message() + " (pictures)");
+            }
+            _uiPictures = std::move(pictures.Value());
+            glUseProgram(_uiPictures.Handle());
+            _uiPicturesScreenSize = _uiPictures.Uniform("uScreenSize");
+            glUniform1i(_uiPictures.Uniform("uPictures"), PICTURE_TEXTURE_UNIT);
             break;
+        }
         case ShaderKind::Text:
             _textProgram = program.Handle();
             _textScreenSize = program.Uniform("uScreenSize");
@@ -115,7 +168,7 @@ RenderStatus Renderer::CompilePrograms() {
             break;
         case ShaderKind::ShadowDepth:
             _shadowProgram = program.Handle();
-            _shadowViewProjection = program.Uniform("uLightViewProjection");
+            _depthViewProjection = program.Uniform("uViewProjection");
             break;
         }
     }
@@ -123,22 +176,21 @@ RenderStatus Renderer::CompilePrograms() {
     return RenderStatus::Ok();
 }
 
-RenderStatus Renderer::CompileShadowedVariant(const ShaderDefinition& definition, std::size_t which) {
-    // The define goes right after the #version line, which must stay first.
-    const std::string_view fragment = definition.fragmentSource;
-    const std::size_t firstLineEnd = fragment.find('\n') + 1;
-    const std::string source =
-        std::string(fragment.substr(0, firstLineEnd)) +
-        std::string(_settings.shadowFilter == ShadowFilter::Soft ? ShaderSources::SOFT_SHADOWS_DEFINE
-                                                                 : ShaderSources::HARD_SHADOWS_DEFINE) +
-        std::string(fragment.substr(firstLineEnd));
-    RenderResult<GlProgram> program = GlProgram::Compile(definition.name, definition.vertexSource, source);
-    if (!program.IsOk()) {
-        return RenderStatus::Failure(program.Message() + " (with shadows)");
+RenderStatus Renderer::CompileReceiverVariant(const ShaderDefinition& definition, std::size_t which) {
+    std::string defines(ShaderSources::RECEIVES_SHADOW_DEFINE);
+    if (_settings.shadowFilter == ShadowFilter::Soft) {
+        defines += ShaderSources::SOFT_SHADOWS_DEFINE;
     }
-    _shadowedLit[which] = std::move(program.Value());
-    glUseProgram(_shadowedLit[which].Handle());
-    _lit[which][1] = LitUniformsOf(_shadowedLit[which]);
+    RenderResult<GlProgram> program =
+        GlProgram::Compile(definition.name, WithDefines(definition.vertexSource, defines),
+                           WithDefines(definition.fragmentSource, defines));
+    if (!program.IsOk()) {
+        return RenderStatus::Failure(program.Message() + " (shadow receiver)");
+    }
+    _receiverLit[which] = std::move(program.Value());
+    glUseProgram(_receiverLit[which].Handle());
+    _lit[which][1] = LitUniformsOf(_receiverLit[which]);
+    _litPrograms[which][1] = _receiverLit[which].Handle();
     glUniform1i(_lit[which][1].shadowMap, SHADOW_TEXTURE_UNIT);
     return RenderStatus::Ok();
 }
@@ -190,7 +242,10 @@ void Renderer::SetFrontFace(const Mat4& view, bool mirrored) {
 
 void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, AxisBox& casterBounds) {
     _opaque.clear();
+    _casterKeys.clear();
     _translucent.clear();
+    _casters.Clear();
+    _casters.SetLight(list.light.direction);
     bool empty = true;
     for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
         const MeshDraw& draw = list.meshes[i];
@@ -202,8 +257,12 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
             continue;
         }
         const AxisBox bounds = TransformBounds(_meshes.Get(draw.mesh).bounds, draw.world);
+        const bool mirrored = glm::determinant(glm::mat3(draw.world)) < 0.0f;
+        const MeshHandle detail = DetailOnScreen(draw.mesh, bounds, frame);
         if (draw.castsShadow) {
             Merge(casterBounds, bounds, empty);
+            _casterKeys.push_back({LargestSide(bounds), draw.mesh.index, mirrored, i});
+            _casters.Add(draw.mesh.index, _meshes.Revision(draw.mesh), draw.world);
             ++_stats.shadowCasters;
         }
         if (ShaderLibrary::Get(draw.material.shader).kind == ShaderKind::LitTranslucent) {
@@ -212,38 +271,118 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
                 continue;
             }
             const float depth = -(frame.view * Vec4(bounds.center, 1.0f)).z;
-            _translucent.push_back({depth, i, 0});
+            _translucent.push_back({depth, 0, draw.receivesShadow, detail.index, mirrored, i,
+                                    ScreenRectangle(frame.viewProjection, bounds)});
         } else {
-            const bool mirrored = glm::determinant(glm::mat3(draw.world)) < 0.0f;
-            _opaque.push_back({draw.mesh.index, mirrored, !draw.castsShadow, i});
+            _opaque.push_back(
+                {FarthestDepth(frame.view, bounds), 0, draw.receivesShadow, detail.index, mirrored, i});
         }
     }
-    std::sort(_opaque.begin(), _opaque.end(), [](const OpaqueKey& a, const OpaqueKey& b) {
-        return std::tie(a.mesh, a.mirrored, a.receivesOnly, a.index) <
-               std::tie(b.mesh, b.mirrored, b.receivesOnly, b.index);
-    });
-    // Farthest first, so nearer faded items blend over farther ones.
-    std::sort(_translucent.begin(), _translucent.end(),
-              [](const SortedDraw& a, const SortedDraw& b) { return a.depth > b.depth; });
+    OrderOpaqueDraws();
+    LayerTranslucentDraws();
+    _stats.translucentDraws = static_cast<int>(_translucent.size());
 }
 
-void Renderer::BuildInstances(const RenderList& list) {
-    _instances.Clear();
-    _runs.clear();
-    for (const OpaqueKey& key : _opaque) {
-        const MeshDraw& draw = list.meshes[key.index];
-        const auto instance = static_cast<std::uint32_t>(_instances.Add(draw.world, draw.material.baseColor));
-        if (_runs.empty() || _runs.back().mesh.index != key.mesh || _runs.back().mirrored != key.mirrored) {
-            _runs.push_back({draw.mesh, key.mirrored, instance, 0, 0});
-        }
-        ++_runs.back().count;
-        _runs.back().casters += key.receivesOnly ? 0 : 1;
+MeshHandle Renderer::DetailOnScreen(MeshHandle mesh, const AxisBox& bounds, const FrameState& frame) const {
+    const float distance = frame.orthographic ? 1.0f : -(frame.view * Vec4(bounds.center, 1.0f)).z;
+    // Closer than the bounds reach, the size on screen is unbounded.
+    const float reach = glm::length(bounds.extents);
+    if (distance <= reach) {
+        return mesh;
     }
-    for (SortedDraw& sorted : _translucent) {
-        const MeshDraw& draw = list.meshes[sorted.index];
+    return _meshes.DetailFor(mesh, LargestSide(bounds) * frame.pixelsPerUnit / distance);
+}
+
+void Renderer::OrderOpaqueDraws() {
+    // Near to far, so the depth test rejects hidden pixels before they are shaded:
+    // on software GL that is most of the frame's cost. Ordering by the farthest
+    // corner puts the floor and the walls, which reach behind everything standing
+    // in the room, after the furniture they would otherwise be shaded under.
+    std::sort(_opaque.begin(), _opaque.end(), [](const DrawKey& a, const DrawKey& b) {
+        return std::tie(a.depth, a.index) < std::tie(b.depth, b.index);
+    });
+    const auto count = static_cast<std::uint32_t>(_opaque.size());
+    for (std::uint32_t rank = 0; rank < count; ++rank) {
+        _opaque[rank].band = rank * OPAQUE_BANDS / count;
+    }
+    std::sort(_opaque.begin(), _opaque.end(), [](const DrawKey& a, const DrawKey& b) {
+        return std::tie(a.band, a.receives, a.mesh, a.mirrored, a.depth, a.index) <
+               std::tie(b.band, b.receives, b.mesh, b.mirrored, b.depth, b.index);
+    });
+}
+
+void Renderer::AddRuns(const RenderList& list, const std::vector<DrawKey>& keys,
+                       std::vector<InstanceRun>& runs) {
+    const DrawKey* previous = nullptr;
+    for (const DrawKey& key : keys) {
+        const MeshDraw& draw = list.meshes[key.index];
+        // The translucent shader reads the draw's opacity from the colour's alpha; the
+        // solid one ignores it.
         Color color = draw.material.baseColor;
         color.a *= draw.material.alpha;
-        sorted.instance = static_cast<std::uint32_t>(_instances.Add(draw.world, color));
+        const auto instance = static_cast<std::uint32_t>(_instances.Add(draw.world, color));
+        if (previous == nullptr || previous->band != key.band || previous->receives != key.receives ||
+            previous->mesh != key.mesh || previous->mirrored != key.mirrored) {
+            runs.push_back({MeshHandle{key.mesh}, key.mirrored, key.receives, instance, 0, key.band});
+        }
+        ++runs.back().count;
+        previous = &key;
+    }
+}
+
+void Renderer::LayerTranslucentDraws() {
+    // Back to front, so nearer faded items blend over farther ones. Only draws that
+    // overlap on screen need that order, so each draw goes into the first layer after
+    // every farther draw it overlaps: draws of one layer never overlap, and drawing a
+    // layer's draws of one mesh with one instanced call gives the very same pixels as
+    // drawing them one by one. Software GL pays dearly for each call.
+    std::sort(_translucent.begin(), _translucent.end(), [](const DrawKey& a, const DrawKey& b) {
+        return std::tie(b.depth, a.index) < std::tie(a.depth, b.index);
+    });
+    for (std::size_t i = 0; i < _translucent.size(); ++i) {
+        DrawKey& draw = _translucent[i];
+        for (std::size_t j = 0; j < i; ++j) {
+            const Vec4& other = _translucent[j].screen;
+            const bool overlap = draw.screen.x < other.z && other.x < draw.screen.z &&
+                                 draw.screen.y < other.w && other.y < draw.screen.w;
+            if (overlap) {
+                draw.band = std::max(draw.band, _translucent[j].band + 1);
+            }
+        }
+    }
+    std::sort(_translucent.begin(), _translucent.end(), [](const DrawKey& a, const DrawKey& b) {
+        return std::tie(a.band, a.receives, a.mesh, a.mirrored, a.index) <
+               std::tie(b.band, b.receives, b.mesh, b.mirrored, b.index);
+    });
+}
+
+void Renderer::BuildInstances(const RenderList& list, bool withCasters) {
+    _instances.Clear();
+    _runs.clear();
+    _translucentRuns.clear();
+    _casterRuns.clear();
+    AddRuns(list, _opaque, _runs);
+    AddRuns(list, _translucent, _translucentRuns);
+    // The casters get their own instances only in frames that draw the map, each in the
+    // version of its mesh that suits its size in map texels.
+    if (withCasters) {
+        const float texelsPerUnit = 1.0f / _shadowMap->TexelWorldSize();
+        for (CasterKey& key : _casterKeys) {
+            key.mesh = _meshes.DetailFor(MeshHandle{key.mesh}, key.size * texelsPerUnit).index;
+        }
+        std::sort(_casterKeys.begin(), _casterKeys.end(), [](const CasterKey& a, const CasterKey& b) {
+            return std::tie(a.mesh, a.mirrored, a.index) < std::tie(b.mesh, b.mirrored, b.index);
+        });
+        for (const CasterKey& key : _casterKeys) {
+            const MeshDraw& draw = list.meshes[key.index];
+            const auto instance =
+                static_cast<std::uint32_t>(_instances.Add(draw.world, draw.material.baseColor));
+            if (_casterRuns.empty() || _casterRuns.back().mesh.index != key.mesh ||
+                _casterRuns.back().mirrored != key.mirrored) {
+                _casterRuns.push_back({MeshHandle{key.mesh}, key.mirrored, false, instance, 0, 0});
+            }
+            ++_casterRuns.back().count;
+        }
     }
     _instances.Upload();
 }
@@ -261,55 +400,66 @@ void Renderer::DrawInstances(MeshHandle mesh, std::uint32_t first, std::uint32_t
     _stats.triangles += gpu->indexCount / 3 * static_cast<int>(count);
 }
 
-void Renderer::DrawShadowPass(const RenderList& list) {
+void Renderer::DrawShadowPass() {
     _shadowMap->BeginPass();
     glUseProgram(_shadowProgram);
-    glUniformMatrix4fv(_shadowViewProjection, 1, GL_FALSE, glm::value_ptr(_shadowMap->LightViewProjection()));
+    _currentProgram = _shadowProgram;
+    glUniformMatrix4fv(_depthViewProjection, 1, GL_FALSE, glm::value_ptr(_shadowMap->LightViewProjection()));
     // Drawing the faces turned away from the light keeps lit surfaces from
     // comparing against themselves; the offset covers what remains.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    for (const InstanceRun& run : _runs) {
+    for (const InstanceRun& run : _casterRuns) {
         SetFrontFace(Mat4(1.0f), run.mirrored);
-        DrawInstances(run.mesh, run.first, run.casters);
-    }
-    for (const SortedDraw& sorted : _translucent) {
-        const MeshDraw& draw = list.meshes[sorted.index];
-        if (draw.castsShadow) {
-            SetFrontFace(Mat4(1.0f), glm::determinant(glm::mat3(draw.world)) < 0.0f);
-            DrawInstances(draw.mesh, sorted.instance, 1);
-        }
+        DrawInstances(run.mesh, run.first, run.count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
+    _stats.shadowMapDrawn = true;
 }
 
-void Renderer::PrepareLitProgram(std::size_t which, const RenderList& list, const GlobalShaderValues& globals,
-                                 const FrameState& frame) {
-    const std::size_t index =
-        which == OPAQUE ? ShaderLibrary::Solid().index : ShaderLibrary::Translucent().index;
-    const GlProgram& program = frame.hasShadows ? _shadowedLit[which] : _programs[index];
-    const LitUniforms& u = _lit[which][frame.hasShadows ? 1 : 0];
-    glUseProgram(program.Handle());
-    program.ApplyGlobals(globals);
+void Renderer::PrepareLitPrograms(const RenderList& list, const GlobalShaderValues& globals,
+                                  const FrameState& frame) {
     const Vec3 towardsLight = -glm::normalize(list.light.direction);
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
-    glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(_shadowMap->LightViewProjection()));
-    glUniform3fv(u.lightDirection, 1, glm::value_ptr(towardsLight));
-    glUniform1f(u.shadowNormalOffset, _shadowMap->TexelWorldSize() * 1.5f);
     const Vec3 lightColor = ToLinear(list.light.color) * list.light.intensity;
-    glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
     const Vec3 sky = ToLinear(list.ambientColor);
     const Vec3 ground = ToLinear(list.groundAmbientColor);
-    glUniform3fv(u.ambientSky, 1, glm::value_ptr(sky));
-    glUniform3fv(u.ambientGround, 1, glm::value_ptr(ground));
-    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
-    glUniform1f(u.shadowStrength,
-                frame.hasShadows ? std::clamp(list.light.shadowStrength, 0.0f, 1.0f) : 0.0f);
     const float step = _settings.shadowSoftness / static_cast<float>(_shadowMap->Size());
-    glUniform2f(u.shadowStep, step, step);
+    for (std::size_t which : {OPAQUE, TRANSLUCENT}) {
+        const std::size_t index =
+            which == OPAQUE ? ShaderLibrary::Solid().index : ShaderLibrary::Translucent().index;
+        // Receivers need their own program only when this frame has shadows.
+        for (std::size_t receives = 0; receives < (frame.hasShadows ? 2u : 1u); ++receives) {
+            const GlProgram& program = receives != 0 ? _receiverLit[which] : _programs[index];
+            const LitUniforms& u = _lit[which][receives];
+            glUseProgram(program.Handle());
+            program.ApplyGlobals(globals);
+            glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+            glUniform3fv(u.lightDirection, 1, glm::value_ptr(towardsLight));
+            glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+            glUniform3fv(u.ambientSky, 1, glm::value_ptr(sky));
+            glUniform3fv(u.ambientGround, 1, glm::value_ptr(ground));
+            glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
+            if (receives != 0) {
+                glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE,
+                                   glm::value_ptr(_shadowMap->LightViewProjection()));
+                glUniform1f(u.shadowNormalOffset, _shadowMap->TexelWorldSize() * 1.5f);
+                glUniform1f(u.shadowStrength, std::clamp(list.light.shadowStrength, 0.0f, 1.0f));
+                glUniform2f(u.shadowStep, step, step);
+            }
+        }
+    }
+    _currentProgram = 0;
+}
+
+void Renderer::UseLitProgram(std::size_t which, bool receives, const FrameState& frame) {
+    const GLuint program = _litPrograms[which][receives && frame.hasShadows ? 1 : 0];
+    if (program != _currentProgram) {
+        glUseProgram(program);
+        _currentProgram = program;
+    }
 }
 
 void Renderer::DrawSprites(const RenderList& list, const FrameState& frame) {
@@ -319,6 +469,7 @@ void Renderer::DrawSprites(const RenderList& list, const FrameState& frame) {
     const Mat4 cameraToWorld = glm::inverse(frame.view);
     _sprites->Build(list.sprites, Vec3(cameraToWorld[0]), Vec3(cameraToWorld[1]));
     glUseProgram(_spriteProgram);
+    _currentProgram = _spriteProgram;
     glUniformMatrix4fv(_spriteViewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -332,24 +483,33 @@ void Renderer::DrawSprites(const RenderList& list, const FrameState& frame) {
     glEnable(GL_CULL_FACE);
 }
 
-void Renderer::DrawTranslucent(const RenderList& list, const GlobalShaderValues& globals,
-                               const FrameState& frame) {
-    if (_translucent.empty()) {
-        return;
-    }
-    PrepareLitProgram(TRANSLUCENT, list, globals, frame);
-    for (const SortedDraw& sorted : _translucent) {
-        const MeshDraw& draw = list.meshes[sorted.index];
-        SetFrontFace(frame.view, glm::determinant(glm::mat3(draw.world)) < 0.0f);
-        // Depth first, colour second: a faded item shows what is behind it but
-        // not its own hidden faces.
+void Renderer::DrawTranslucent(const FrameState& frame) {
+    // Layer by layer: depth first, colour second, so a faded item shows what is behind
+    // it but not its own hidden faces.
+    for (std::size_t first = 0; first < _translucentRuns.size();) {
+        std::size_t end = first;
+        while (end < _translucentRuns.size() && _translucentRuns[end].band == _translucentRuns[first].band) {
+            ++end;
+        }
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDepthFunc(GL_LESS);
-        DrawInstances(draw.mesh, sorted.instance, 1);
+        glUseProgram(_shadowProgram);
+        _currentProgram = _shadowProgram;
+        glUniformMatrix4fv(_depthViewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+        for (std::size_t run = first; run < end; ++run) {
+            SetFrontFace(frame.view, _translucentRuns[run].mirrored);
+            DrawInstances(_translucentRuns[run].mesh, _translucentRuns[run].first,
+                          _translucentRuns[run].count);
+        }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc(GL_LEQUAL);
-        DrawInstances(draw.mesh, sorted.instance, 1);
-        ++_stats.translucentDraws;
+        for (std::size_t run = first; run < end; ++run) {
+            UseLitProgram(TRANSLUCENT, _translucentRuns[run].receives, frame);
+            SetFrontFace(frame.view, _translucentRuns[run].mirrored);
+            DrawInstances(_translucentRuns[run].mesh, _translucentRuns[run].first,
+                          _translucentRuns[run].count);
+        }
+        first = end;
     }
     glDepthFunc(GL_LESS);
 }
@@ -364,13 +524,15 @@ void Renderer::DrawUi(const RenderList& list, const RenderTarget& target) {
     glDisable(GL_CULL_FACE);
     glUseProgram(_uiProgram);
     glUniform2f(_uiScreenSize, static_cast<float>(target.width), static_cast<float>(target.height));
+    glUseProgram(_uiPictures.Handle());
+    glUniform2f(_uiPicturesScreenSize, static_cast<float>(target.width), static_cast<float>(target.height));
     glUseProgram(_textProgram);
     glUniform2f(_textScreenSize, static_cast<float>(target.width), static_cast<float>(target.height));
     glActiveTexture(GL_TEXTURE0 + FONT_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, _fontTexture);
     glActiveTexture(GL_TEXTURE0 + PICTURE_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, _pictureTexture);
-    _ui->Draw(_uiProgram, _textProgram);
+    _ui->Draw(_uiProgram, _uiPictures.Handle(), _textProgram);
     _stats.drawCalls += _ui->RunCount();
     glEnable(GL_DEPTH_TEST);
 }
@@ -380,13 +542,23 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     FrameState frame;
     const float aspect = static_cast<float>(target.width) / static_cast<float>(std::max(target.height, 1));
     frame.view = list.camera.ViewMatrix();
-    frame.viewProjection = list.camera.ProjectionMatrix(aspect) * frame.view;
+    const Mat4 projection = list.camera.ProjectionMatrix(aspect);
+    frame.viewProjection = projection * frame.view;
     frame.cameraPosition = list.camera.WorldPosition();
+    // The projection's vertical scale gives pixels per unit: at view distance one for a
+    // perspective camera (w is the distance), everywhere for an orthographic one (w is one).
+    frame.orthographic = projection[3][3] != 0.0f;
+    frame.pixelsPerUnit = std::abs(projection[1][1]) * 0.5f * static_cast<float>(target.height);
 
     AxisBox casterBounds;
     ClassifyDraws(list, frame, casterBounds);
-    BuildInstances(list);
     frame.hasShadows = list.light.castsShadows && _stats.shadowCasters > 0;
+    // The map of an earlier frame still holds while no caster and not the light changed.
+    frame.drawShadowMap = frame.hasShadows && !(_shadowMapValid && _casters.SameAs(_drawnCasters));
+    if (frame.drawShadowMap) {
+        _shadowMap->Fit(list.light.direction, casterBounds);
+    }
+    BuildInstances(list, frame.drawShadowMap);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -394,9 +566,10 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (frame.hasShadows) {
-        _shadowMap->Fit(list.light.direction, casterBounds);
-        DrawShadowPass(list);
+    if (frame.drawShadowMap) {
+        DrawShadowPass();
+        _drawnCasters.Swap(_casters);
+        _shadowMapValid = true;
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -409,23 +582,25 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     glActiveTexture(GL_TEXTURE0 + SHADOW_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, _shadowMap->Texture());
 
-    if (!_opaque.empty()) {
-        PrepareLitProgram(OPAQUE, list, globals, frame);
-        for (const InstanceRun& run : _runs) {
-            SetFrontFace(frame.view, run.mirrored);
-            DrawInstances(run.mesh, run.first, run.count);
-        }
+    if (!_opaque.empty() || !_translucent.empty()) {
+        PrepareLitPrograms(list, globals, frame);
+    }
+    for (const InstanceRun& run : _runs) {
+        UseLitProgram(OPAQUE, run.receives, frame);
+        SetFrontFace(frame.view, run.mirrored);
+        DrawInstances(run.mesh, run.first, run.count);
     }
 
     // Blending keeps the target's alpha at one, so screenshots stay opaque.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawSprites(list, frame);
-    DrawTranslucent(list, globals, frame);
+    DrawTranslucent(frame);
     DrawUi(list, target);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
+    _currentProgram = 0;
 }
 
 } // namespace furnish

@@ -2,8 +2,9 @@
 
 // Draws a RenderList into a framebuffer of the current GL ES 3.0 context. It
 // does not care how that context was made (a window, an offscreen EGL
-// context, a browser canvas). Passes, in order: the sun's shadow map, opaque
-// meshes, sprites, translucent meshes back to front, and the UI layer.
+// context, a browser canvas). Passes, in order: the sun's shadow map (only
+// when a caster or the light changed since it was last drawn), opaque meshes
+// near to far, sprites, translucent meshes back to front, and the UI layer.
 // Sprites come before translucent meshes so a footprint under a faded item
 // stays visible through it. Buffers are kept between frames, so a warmed-up
 // frame does not allocate.
@@ -16,6 +17,7 @@
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderResult.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/ShadowCasterSet.h"
 #include "engine/render/ShadowMap.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/UiBatch.h"
@@ -27,15 +29,15 @@ namespace furnish {
 
 // How shadow edges are filtered.
 enum class ShadowFilter {
-    Soft, // four filtered lookups: soft edges, the cosy look
-    Hard, // one filtered lookup: crisper edges, much cheaper on software GL
+    Soft, // four filtered lookups: softer edges, four times the lookups
+    Hard, // one filtered lookup (2x2 comparisons blended): the cheap default for software GL
 };
 
 // Choices fixed when the renderer starts.
 struct RendererSettings {
-    ShadowFilter shadowFilter = ShadowFilter::Soft; // edge filtering of shadows
-    int shadowMapSize = 1024;                       // texels on a side
-    float shadowSoftness = 1.5f;                    // spacing of the shadow filter taps, in texels
+    ShadowFilter shadowFilter = ShadowFilter::Hard; // edge filtering of shadows
+    int shadowMapSize = 512;                        // texels on a side
+    float shadowSoftness = 1.5f;                    // spacing of the soft filter's taps, in texels
 };
 
 // What the last frame cost.
@@ -44,6 +46,7 @@ struct RenderStats {
     int triangles = 0;
     int shadowCasters = 0;
     int translucentDraws = 0;
+    bool shadowMapDrawn = false; // false when the map of an earlier frame still held
 };
 
 class Renderer {
@@ -72,43 +75,59 @@ private:
         Mat4 view{1.0f};
         Mat4 viewProjection{1.0f};
         Vec3 cameraPosition{0.0f};
+        float pixelsPerUnit = 1.0f; // pixels that one world unit spans at view distance one
+        bool orthographic = false;
         bool hasShadows = false;
+        bool drawShadowMap = false;
     };
-    // An opaque draw, ordered so draws of one mesh and winding sit together, casters first.
-    struct OpaqueKey {
+    // A mesh draw with what orders it. Opaque draws go near to far in bands, and within
+    // a band by program and mesh so neighbours share one instanced call. Translucent
+    // draws go back to front in layers of draws that do not overlap on screen.
+    struct DrawKey {
+        float depth;        // view depth: of the bounds' farthest corner (opaque) or centre (translucent)
+        std::uint32_t band; // near-to-far band (opaque) or layer (translucent)
+        bool receives;
         std::uint32_t mesh;
         bool mirrored;
-        bool receivesOnly;
         std::uint32_t index;
+        Vec4 screen{0.0f}; // translucent: the bounds' rectangle in normalised device coordinates
     };
-    // A translucent draw, ordered back to front.
-    struct SortedDraw {
-        float depth;
+    // A shadow caster, grouped by mesh (the version for its size in the map) and winding.
+    struct CasterKey {
+        float size; // largest side of its world bounds
+        std::uint32_t mesh;
+        bool mirrored;
         std::uint32_t index;
-        std::uint32_t instance;
     };
     // Consecutive instances of one mesh drawn with one call.
     struct InstanceRun {
         MeshHandle mesh;
         bool mirrored;
+        bool receives;
         std::uint32_t first;
         std::uint32_t count;
-        std::uint32_t casters; // the first `casters` of the run cast shadows
+        std::uint32_t band; // of its keys
     };
 
     Renderer(const MeshLibrary& meshes, const PictureAtlas& pictures, RendererSettings settings);
     static LitUniforms LitUniformsOf(const GlProgram& program);
     RenderStatus CompilePrograms();
-    RenderStatus CompileShadowedVariant(const ShaderDefinition& definition, std::size_t which);
+    RenderStatus CompileReceiverVariant(const ShaderDefinition& definition, std::size_t which);
     void CreateTextures();
     void ClassifyDraws(const RenderList& list, const FrameState& frame, AxisBox& casterBounds);
-    void BuildInstances(const RenderList& list);
-    void DrawShadowPass(const RenderList& list);
-    void PrepareLitProgram(std::size_t which, const RenderList& list, const GlobalShaderValues& globals,
-                           const FrameState& frame);
+    void OrderOpaqueDraws();
+    void LayerTranslucentDraws();
+    void BuildInstances(const RenderList& list, bool withCasters);
+    // Appends the instances of the keys and the runs of consecutive keys that share a call.
+    void AddRuns(const RenderList& list, const std::vector<DrawKey>& keys, std::vector<InstanceRun>& runs);
+    void DrawShadowPass();
+    void PrepareLitPrograms(const RenderList& list, const GlobalShaderValues& globals,
+                            const FrameState& frame);
+    void UseLitProgram(std::size_t which, bool receives, const FrameState& frame);
+    MeshHandle DetailOnScreen(MeshHandle mesh, const AxisBox& bounds, const FrameState& frame) const;
     void DrawInstances(MeshHandle mesh, std::uint32_t first, std::uint32_t count);
     void DrawSprites(const RenderList& list, const FrameState& frame);
-    void DrawTranslucent(const RenderList& list, const GlobalShaderValues& globals, const FrameState& frame);
+    void DrawTranslucent(const FrameState& frame);
     void DrawUi(const RenderList& list, const RenderTarget& target);
     void SetFrontFace(const Mat4& view, bool mirrored);
     void UploadPicturesIfChanged();
@@ -118,15 +137,19 @@ private:
     RendererSettings _settings;
     GpuMeshCache _gpuMeshes;
     std::vector<GlProgram> _programs; // indexed like the shader table; lit ones without shadows
-    GlProgram _shadowedLit[2];        // opaque and translucent lit shaders with shadow lookups
-    LitUniforms _lit[2][2]{};         // [opaque, translucent][without, with shadows]
+    GlProgram _receiverLit[2];        // opaque and translucent lit shaders with the shadow lookup
+    LitUniforms _lit[2][2]{};         // [opaque, translucent][plain, shadow receiver]
+    GLuint _litPrograms[2][2]{};      // the programs behind _lit
+    GLuint _currentProgram = 0;
     GLuint _shadowProgram = 0;
     GLuint _spriteProgram = 0;
-    GLuint _uiProgram = 0;
+    GLuint _uiProgram = 0; // rounded shapes
+    GlProgram _uiPictures; // atlas pictures
     GLuint _textProgram = 0;
-    GLint _shadowViewProjection = -1;
+    GLint _depthViewProjection = -1; // of the depth-only program
     GLint _spriteViewProjection = -1;
     GLint _uiScreenSize = -1;
+    GLint _uiPicturesScreenSize = -1;
     GLint _textScreenSize = -1;
     std::unique_ptr<ShadowMap> _shadowMap;
     std::unique_ptr<SpriteBatch> _sprites;
@@ -135,9 +158,15 @@ private:
     GLuint _pictureTexture = 0;
     std::uint32_t _pictureRevision = UINT32_MAX;
     InstanceBuffer _instances;
-    std::vector<OpaqueKey> _opaque;
-    std::vector<SortedDraw> _translucent;
+    std::vector<DrawKey> _opaque;
+    std::vector<CasterKey> _casterKeys;
+    std::vector<DrawKey> _translucent;
     std::vector<InstanceRun> _runs;
+    std::vector<InstanceRun> _translucentRuns;
+    std::vector<InstanceRun> _casterRuns;
+    ShadowCasterSet _casters;      // this frame's
+    ShadowCasterSet _drawnCasters; // what the shadow map shows
+    bool _shadowMapValid = false;
     GLenum _frontFace = GL_CCW;
     bool _warnedMissingMesh = false;
     RenderStats _stats;

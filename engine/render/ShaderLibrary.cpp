@@ -11,9 +11,9 @@ namespace furnish {
 namespace {
 
 const std::array<ShaderDefinition, 6> SHADERS{{
-    {"StandartGlow", ShaderKind::LitOpaque, ShaderSources::LIT_VERTEX, ShaderSources::LIT_OPAQUE_FRAGMENT},
-    {"StandartGlowAlpha", ShaderKind::LitTranslucent, ShaderSources::LIT_VERTEX,
-     ShaderSources::LIT_TRANSLUCENT_FRAGMENT},
+    {"StandartGlow", ShaderKind::LitOpaque, ShaderSources::LIT_OPAQUE_VERTEX, ShaderSources::LIT_FRAGMENT},
+    {"StandartGlowAlpha", ShaderKind::LitTranslucent, ShaderSources::LIT_TRANSLUCENT_VERTEX,
+     ShaderSources::LIT_FRAGMENT},
     {"Sprite", ShaderKind::Sprite, ShaderSources::SPRITE_VERTEX, ShaderSources::SPRITE_FRAGMENT},
     {"UI", ShaderKind::UserInterface, ShaderSources::UI_VERTEX, ShaderSources::UI_FRAGMENT},
     {"Text", ShaderKind::Text, ShaderSources::TEXT_VERTEX, ShaderSources::TEXT_FRAGMENT},

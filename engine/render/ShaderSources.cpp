@@ -27,68 +27,57 @@ constexpr std::string_view View(const std::array<char, LENGTH>& text) {
     return std::string_view(text.data(), LENGTH - 1);
 }
 
-// The fragment body both lit shaders share; the translucent one defines TRANSLUCENT.
-constexpr char LIT_FRAGMENT_BODY[] = R"(precision highp float;
-precision highp sampler2DShadow;
-
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec3 vShadowCoord;
-in vec4 vBaseColor;
+// The lit shaders light each vertex and leave the pixels almost nothing to do:
+// on software GL the per-pixel cost is the frame. The low-poly furniture is
+// flat-shaded (faces of a few large triangles, or smooth meshes fine enough
+// for colour to interpolate well), and a directional light and a hemisphere
+// ambient are the same across a flat face, so per-vertex lighting looks the
+// same as per-pixel lighting there. The vertex stage works out two display
+// colours, fully lit and fully in shadow; a shadow receiver mixes them by one
+// hardware-filtered shadow comparison, every other draw takes the lit one.
+// The renderer defines RECEIVES_SHADOW (and SOFT_SHADOWS) for the receiver
+// variants; TRANSLUCENT makes "StandartGlowAlpha".
+constexpr char LIT_VERTEX_BODY[] = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+// Per instance: the world matrix, its inverse transpose for normals, and the
+// colour whose alpha already holds the draw's opacity.
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aBaseColor;
+uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
-uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
-uniform vec2 uShadowStep;
 uniform float _AlphaGlobal;
 uniform float _ObjectAlpha;
 
-out vec4 fragColor;
+out vec4 vLitColor;
+invariant gl_Position;
+#ifdef RECEIVES_SHADOW
+uniform mat4 uLightViewProjection;
+uniform float uShadowNormalOffset;
+out vec3 vShadowedColor;
+out vec3 vShadowCoord;
+#endif
 
-// Gamma 2 stands in for sRGB: close to the eye, and a square root is far
-// cheaper than pow on software GL.
+// Gamma 2 stands in for sRGB: close to the eye, and cheap.
 vec3 ToDisplay(vec3 color) { return sqrt(color); }
 
-// Share of the light that reaches the point. SHADOWS is the number of
-// hardware-filtered comparisons: 4 on a rotated square blur the edge over a
-// few texels, 1 gives a crisper edge for a quarter of the cost. Without
-// SHADOWS there is no lookup at all: software GL runs both sides of a branch,
-// so only leaving the code out saves its cost.
-float LightVisibility() {
-#ifdef SHADOWS
-    if (any(lessThan(vShadowCoord.xy, vec2(0.0))) || any(greaterThan(vShadowCoord.xy, vec2(1.0)))) {
-        return 1.0;
-    }
-#if SHADOWS == 4
-    float lit = texture(uShadowMap, vec3(vShadowCoord.xy + vec2(-0.4, -1.2) * uShadowStep, vShadowCoord.z));
-    lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(1.2, -0.4) * uShadowStep, vShadowCoord.z));
-    lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(0.4, 1.2) * uShadowStep, vShadowCoord.z));
-    lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(-1.2, 0.4) * uShadowStep, vShadowCoord.z));
-    lit *= 0.25;
-#else
-    float lit = texture(uShadowMap, vShadowCoord);
-#endif
-    return mix(1.0, lit, uShadowStrength);
-#else
-    return 1.0;
-#endif
-}
-
 void main() {
-    vec3 normal = normalize(vNormal);
-    vec3 toCamera = normalize(uCameraPosition - vWorldPosition);
-    vec3 albedo = vBaseColor.rgb;
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vec3 normal = normalize(aNormalMatrix * aNormal);
+    vec3 albedo = aBaseColor.rgb * aBaseColor.rgb;
+    vec3 toCamera = normalize(uCameraPosition - world.xyz);
 
     // Wrapped diffuse lets light reach a little past the terminator, which keeps
     // low-poly facets from turning hard and dark.
     float facing = dot(normal, uLightDirection);
     float diffuse = clamp((facing + 0.3) / 1.3, 0.0, 1.0);
-    float visibility = LightVisibility();
     vec3 ambient = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5);
-    vec3 color = albedo * (ambient + uLightColor * diffuse * visibility);
 
     // A soft rim of warm ambient light along the silhouette, the glow of the look.
     float edge = 1.0 - clamp(dot(normal, toCamera), 0.0, 1.0);
@@ -98,10 +87,57 @@ void main() {
 #ifdef TRANSLUCENT
     // A faded item keeps a brighter outline while the fade runs, so its shape stays readable.
     rimStrength += 0.6 * clamp(_AlphaGlobal, 0.0, 1.0);
-    alpha = vBaseColor.a * clamp(_ObjectAlpha, 0.0, 1.0);
+    alpha = aBaseColor.a * clamp(_ObjectAlpha, 0.0, 1.0);
 #endif
-    color += rim * rimStrength * uAmbientSky * mix(vec3(1.0), albedo, 0.4);
-    fragColor = vec4(ToDisplay(color), alpha);
+    vec3 glow = rim * rimStrength * uAmbientSky * mix(vec3(1.0), albedo, 0.4);
+    vec3 sunlight = albedo * uLightColor * diffuse;
+    vec3 unlit = albedo * ambient + glow;
+    vLitColor = vec4(ToDisplay(unlit + sunlight), alpha);
+#ifdef RECEIVES_SHADOW
+    vShadowedColor = ToDisplay(unlit + sunlight * (1.0 - uShadowStrength));
+    // Look the shadow up a little off the surface, further where the light grazes
+    // it, so surfaces do not shadow themselves.
+    float grazing = 1.0 - clamp(facing, 0.0, 1.0);
+    vec4 lightClip = uLightViewProjection * vec4(world.xyz + normal * uShadowNormalOffset * (0.5 + grazing), 1.0);
+    vShadowCoord = lightClip.xyz / lightClip.w * 0.5 + 0.5;
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// The pixel side of the lit shaders. The shadow map's texels outside the
+// casters stay at the far depth and the comparison clamps the reference to
+// it, so points off the map or beyond it come out lit without a test here.
+constexpr char LIT_FRAGMENT_BODY[] = R"(precision highp float;
+precision highp sampler2DShadow;
+
+in vec4 vLitColor;
+#ifdef RECEIVES_SHADOW
+in vec3 vShadowedColor;
+in vec3 vShadowCoord;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowStep;
+#endif
+
+out vec4 fragColor;
+
+void main() {
+#ifdef RECEIVES_SHADOW
+#ifdef SOFT_SHADOWS
+    // Four filtered comparisons on a rotated square blur the edge over a few texels.
+    float lit = texture(uShadowMap, vec3(vShadowCoord.xy + vec2(-0.4, -1.2) * uShadowStep, vShadowCoord.z));
+    lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(1.2, -0.4) * uShadowStep, vShadowCoord.z));
+    lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(0.4, 1.2) * uShadowStep, vShadowCoord.z));
+    lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(-1.2, 0.4) * uShadowStep, vShadowCoord.z));
+    lit *= 0.25;
+#else
+    // One lookup: linear filtering compares the four nearest texels and blends them.
+    float lit = texture(uShadowMap, vShadowCoord);
+#endif
+    fragColor = vec4(mix(vShadowedColor, vLitColor.rgb, lit), vLitColor.a);
+#else
+    fragColor = vLitColor;
+#endif
 }
 )";
 
@@ -115,49 +151,19 @@ float RoundedBoxDistance(vec2 point, vec2 halfSize, float radius) {
 
 } // namespace
 
-const std::string_view SOFT_SHADOWS_DEFINE = "#define SHADOWS 4\n";
-const std::string_view HARD_SHADOWS_DEFINE = "#define SHADOWS 1\n";
+const std::string_view RECEIVES_SHADOW_DEFINE = "#define RECEIVES_SHADOW 1\n";
+const std::string_view SOFT_SHADOWS_DEFINE = "#define SOFT_SHADOWS 1\n";
+const std::string_view PICTURES_DEFINE = "#define PICTURES 1\n";
 
-const std::string_view LIT_VERTEX = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-// Per instance: the world matrix, its inverse transpose for normals, and the
-// colour whose alpha already holds the draw's opacity.
-layout(location = 2) in mat4 aModel;
-layout(location = 6) in mat3 aNormalMatrix;
-layout(location = 9) in vec4 aBaseColor;
-uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-uniform vec3 uLightDirection;
-uniform float uShadowNormalOffset;
+constexpr auto LIT_OPAQUE_VERTEX_TEXT = Join("#version 300 es\n", LIT_VERTEX_BODY);
+const std::string_view LIT_OPAQUE_VERTEX = View(LIT_OPAQUE_VERTEX_TEXT);
 
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec3 vShadowCoord;
-out vec4 vBaseColor;
+constexpr auto LIT_TRANSLUCENT_VERTEX_TEXT =
+    Join("#version 300 es\n#define TRANSLUCENT 1\n", LIT_VERTEX_BODY);
+const std::string_view LIT_TRANSLUCENT_VERTEX = View(LIT_TRANSLUCENT_VERTEX_TEXT);
 
-void main() {
-    vec4 world = aModel * vec4(aPosition, 1.0);
-    vec3 normal = normalize(aNormalMatrix * aNormal);
-    // The colour is the same for the whole draw, so it turns linear here, not per pixel.
-    vBaseColor = vec4(aBaseColor.rgb * aBaseColor.rgb, aBaseColor.a);
-    vWorldPosition = world.xyz;
-    vNormal = normal;
-    // Look the shadow up a little off the surface, further where the light grazes
-    // it, so surfaces do not shadow themselves.
-    float grazing = 1.0 - clamp(dot(normal, uLightDirection), 0.0, 1.0);
-    vec4 lightClip = uLightViewProjection * vec4(world.xyz + normal * uShadowNormalOffset * (0.5 + grazing), 1.0);
-    vShadowCoord = lightClip.xyz / lightClip.w * 0.5 + 0.5;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr auto LIT_OPAQUE_FRAGMENT_TEXT = Join("#version 300 es\n", LIT_FRAGMENT_BODY);
-const std::string_view LIT_OPAQUE_FRAGMENT = View(LIT_OPAQUE_FRAGMENT_TEXT);
-
-constexpr auto LIT_TRANSLUCENT_FRAGMENT_TEXT =
-    Join("#version 300 es\n#define TRANSLUCENT 1\n", LIT_FRAGMENT_BODY);
-const std::string_view LIT_TRANSLUCENT_FRAGMENT = View(LIT_TRANSLUCENT_FRAGMENT_TEXT);
+constexpr auto LIT_FRAGMENT_TEXT = Join("#version 300 es\n", LIT_FRAGMENT_BODY);
+const std::string_view LIT_FRAGMENT = View(LIT_FRAGMENT_TEXT);
 
 const std::string_view SPRITE_VERTEX = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
@@ -232,7 +238,6 @@ layout(location = 3) in vec3 aShape;
 layout(location = 4) in vec4 aFill;
 layout(location = 5) in vec4 aOutline;
 layout(location = 6) in vec2 aUv;
-layout(location = 7) in float aMode;
 
 uniform vec2 uScreenSize;
 
@@ -242,7 +247,6 @@ out vec3 vShape;
 out vec4 vFill;
 out vec4 vOutline;
 out vec2 vUv;
-flat out int vMode;
 
 void main() {
     vLocal = aLocal;
@@ -251,7 +255,6 @@ void main() {
     vFill = aFill;
     vOutline = aOutline;
     vUv = aUv;
-    vMode = int(aMode + 0.5);
     gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -263,23 +266,23 @@ in vec3 vShape; // corner radius, outline width, edge softness (pixels)
 in vec4 vFill;
 in vec4 vOutline;
 in vec2 vUv;
-flat in int vMode;
 
 uniform sampler2D uPictures;
 
 out vec4 fragColor;
 
+// The renderer compiles this twice: for rounded shapes, and with PICTURES for atlas pictures.
 void main() {
-    if (vMode == 1) {
-        fragColor = texture(uPictures, vUv) * vFill;
-        return;
-    }
+#ifdef PICTURES
+    fragColor = texture(uPictures, vUv) * vFill;
+#else
     float softness = max(vShape.z, 0.5);
     float distance = RoundedBoxDistance(vLocal, vHalfSize, vShape.x);
     float coverage = clamp(0.5 - distance / softness, 0.0, 1.0);
     float outline = vShape.y > 0.0 ? clamp(0.5 + (distance + vShape.y) / softness, 0.0, 1.0) : 0.0;
     vec4 color = mix(vFill, vOutline, outline);
     fragColor = vec4(color.rgb, color.a * coverage);
+#endif
 }
 )";
 constexpr auto UI_FRAGMENT_TEXT =
@@ -331,14 +334,21 @@ void main() {
 }
 )";
 
+// Depth from the light for the shadow map, and from the camera for the depth
+// that faded meshes lay down before their colour. The position is worked out
+// exactly as the lit shaders do and declared invariant, so both passes of a
+// faded mesh land on the same depth.
 const std::string_view SHADOW_VERTEX = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in mat4 aModel;
 
-uniform mat4 uLightViewProjection;
+uniform mat4 uViewProjection;
+
+invariant gl_Position;
 
 void main() {
-    gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
 }
 )";
 

@@ -9,6 +9,7 @@
 #include "engine/render/TextLayout.h"
 #include "engine/render/UiLayer.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace furnish {
@@ -20,21 +21,24 @@ public:
 
     // Builds and uploads the streams of the layer.
     void Build(const UiLayer& layer, const PictureAtlas& pictures);
-    // Draws the runs in order, switching between the two programs as needed.
-    void Draw(GLuint uiProgram, GLuint textProgram) const;
+    // Draws the runs in order, switching between the three programs as needed.
+    void Draw(GLuint shapeProgram, GLuint pictureProgram, GLuint textProgram) const;
     // Number of draw calls the last Build needs.
     int RunCount() const { return static_cast<int>(_runs.size()); }
 
 private:
+    // What a run draws. Shapes and pictures share one vertex stream but not a program:
+    // software GL pays for both sides of a branch, so neither carries the other's work.
+    enum class RunKind : std::uint8_t { Shapes, Pictures, Text };
     struct Run {
-        bool isText;
+        RunKind kind;
         GLint first;
         GLsizei count;
     };
     void AddRect(const UiRect& rect);
     void AddPicture(const UiPicture& picture, const PictureAtlas& pictures);
     void AddText(const UiText& text, std::string_view utf8);
-    void ExtendRun(bool isText, std::size_t verticesBefore, std::size_t verticesAfter);
+    void ExtendRun(RunKind kind, std::size_t verticesBefore, std::size_t verticesAfter);
 
     const BakedFont& _font;
     TextLayout _layout;

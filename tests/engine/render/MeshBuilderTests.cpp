@@ -67,6 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 2 * 16 + 4 * 12,
                                 2 * 18 + 4 * 12,
                                 {Vec3(0.0f), Vec3(0.5f, 0.1f, 0.5f)}},
+                      // Six faces, twelve edge bands and eight corner triangles on 24 shared vertices.
+                      ShapeCase{"ChamferedBox",
+                                [] { return MeshBuilder::ChamferedBox(Vec3(2.0f, 1.0f, 0.5f), 0.1f); },
+                                24,
+                                6 * 2 + 12 * 2 + 8,
+                                {Vec3(0.0f), Vec3(1.0f, 0.5f, 0.25f)}},
+                      // A chamfer as wide as the thinnest side leaves no flat face across it:
+                      // the four side faces and their four upright bands collapse and are left out.
+                      ShapeCase{"ChamferedBoxFullWidth",
+                                [] { return MeshBuilder::ChamferedBox(Vec3(1.0f, 0.2f, 1.0f), 0.5f); },
+                                24,
+                                2 * 2 + 8 * 2 + 8,
+                                {Vec3(0.0f), Vec3(0.5f, 0.1f, 0.5f)}},
                       ShapeCase{"Cylinder",
                                 [] { return MeshBuilder::Cylinder(0.5f, 2.0f, 12); },
                                 13 * 2 + 2 * 13,
@@ -126,6 +139,36 @@ TEST(MeshLibrary, FindsBuiltInShapesAndReplacesByName) {
     EXPECT_EQ(replaced, sofa);
     EXPECT_EQ(library.Revision(sofa), 1u);
     EXPECT_EQ(library.Get(sofa).vertices.size(), MeshBuilder::Cylinder().vertices.size());
+}
+
+TEST(MeshLibrary, SmallDrawsUseTheSimplerVersionsOfRoundShapes) {
+    MeshLibrary library;
+    const MeshHandle sphere = library.Find("Sphere");
+    const auto trianglesAt = [&](MeshHandle mesh, float pixels) {
+        return library.Get(library.DetailFor(mesh, pixels)).TriangleCount();
+    };
+    const std::size_t full = library.Get(sphere).TriangleCount();
+    EXPECT_EQ(trianglesAt(sphere, 400.0f), full);
+    EXPECT_LT(trianglesAt(sphere, 30.0f), full);
+    EXPECT_LT(trianglesAt(sphere, 8.0f), trianglesAt(sphere, 30.0f));
+    for (const char* name : {"Cylinder", "RoundedCube"}) {
+        const MeshHandle mesh = library.Find(name);
+        EXPECT_LT(trianglesAt(mesh, 8.0f), library.Get(mesh).TriangleCount()) << name;
+        EXPECT_EQ(library.DetailFor(mesh, 400.0f), mesh) << name;
+    }
+    EXPECT_EQ(library.DetailFor(library.Find("Cube"), 1.0f), library.Find("Cube"))
+        << "a box has nothing to drop";
+
+    // A replaced mesh no longer matches its simpler versions, so the link goes.
+    library.Add("Sphere", MeshBuilder::Box());
+    EXPECT_EQ(library.DetailFor(sphere, 1.0f), sphere);
+    // Links can be set for any entry and removed again.
+    const MeshHandle tiny = library.Add("Tiny", MeshBuilder::Box(Vec3(0.1f)));
+    library.SetSimplerVersion(sphere, tiny, 10.0f);
+    EXPECT_EQ(library.DetailFor(sphere, 9.0f), tiny);
+    EXPECT_EQ(library.DetailFor(sphere, 10.0f), sphere);
+    library.SetSimplerVersion(sphere, MeshHandle{}, 10.0f);
+    EXPECT_EQ(library.DetailFor(sphere, 9.0f), sphere);
 }
 
 TEST(MeshData, AppendOffsetsIndicesAndGrowsBounds) {

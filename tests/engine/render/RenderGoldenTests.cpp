@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/BakedFont.h"
 #include "engine/render/GlHeaders.h"
+#include "engine/render/MeshBuilder.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -94,7 +95,9 @@ TEST_F(RenderGolden, HardShadowsAgreeInTheCoreAndSharpenTheEdge) {
     RenderList scene;
     Image soft;
     {
-        Open(160, 160);
+        RendererSettings softSettings;
+        softSettings.shadowFilter = ShadowFilter::Soft;
+        Open(160, 160, softSettings);
         scene = Context().RoomScene();
         scene.meshes.push_back(Context().Mesh("Cube", Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f), SAGE));
         soft = Context().Render(scene);
@@ -110,6 +113,120 @@ TEST_F(RenderGolden, HardShadowsAgreeInTheCoreAndSharpenTheEdge) {
     const double differing = GoldenImage::MismatchFraction(hard, soft, 3);
     EXPECT_GT(differing, 0.0);
     EXPECT_LT(differing, 0.05);
+}
+
+TEST_F(RenderGolden, ShadowMapIsDrawnAgainOnlyWhenACasterOrTheLightChanges) {
+    Open(160, 160);
+    RenderList list = Context().RoomScene();
+    list.meshes.push_back(Context().Mesh("Cube", Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f), SAGE));
+    MeshDraw marker = Context().Mesh("Sphere", Vec3(-1.5f, 0.2f, -1.0f), Vec3(0.4f), MUSTARD);
+    marker.castsShadow = false;
+    list.meshes.push_back(marker);
+    const auto render = [&] {
+        Image image = Context().Render(list);
+        return std::make_pair(std::move(image), Context().renderer().LastFrameStats().shadowMapDrawn);
+    };
+    const auto [first, firstDrawn] = render();
+    EXPECT_TRUE(firstDrawn);
+    const auto [again, againDrawn] = render();
+    EXPECT_FALSE(againDrawn) << "nothing changed";
+    EXPECT_LT(GoldenImage::MismatchFraction(again, first, 0), 1e-9) << "the kept map gives the same picture";
+
+    // A draw that casts no shadow may move freely.
+    list.meshes.back().world = glm::translate(Mat4(1.0f), Vec3(0.3f, 0.0f, 0.0f)) * list.meshes.back().world;
+    EXPECT_FALSE(render().second);
+
+    // Moving the caster draws the map again, and its shadow follows.
+    const Vec3 towardsShadow = glm::normalize(Vec3(list.light.direction.x, 0.0f, list.light.direction.z));
+    const glm::ivec2 oldShadow = ImagePoint(list, towardsShadow * 1.0f, first);
+    list.meshes[1].world = glm::translate(Mat4(1.0f), Vec3(-1.2f, 0.0f, 0.0f)) * list.meshes[1].world;
+    const auto [moved, movedDrawn] = render();
+    EXPECT_TRUE(movedDrawn);
+    EXPECT_GT(Luminance(PixelAt(moved, oldShadow.x, oldShadow.y)),
+              Luminance(PixelAt(first, oldShadow.x, oldShadow.y)) + 0.05f)
+        << "the floor where the shadow was is lit again";
+    EXPECT_FALSE(render().second);
+
+    // So does turning the light, a new caster, or a caster's mesh being replaced.
+    list.light.direction = glm::normalize(Vec3(-0.6f, -1.0f, 0.4f));
+    EXPECT_TRUE(render().second);
+    EXPECT_FALSE(render().second);
+    list.meshes.push_back(
+        Context().Mesh("Cylinder", Vec3(1.5f, 0.3f, 1.0f), Vec3(0.4f, 0.6f, 0.4f), TERRACOTTA));
+    EXPECT_TRUE(render().second);
+    Context().meshes.Add("Cylinder", MeshBuilder::Cylinder(0.5f, 1.0f, 7));
+    EXPECT_TRUE(render().second);
+    EXPECT_FALSE(render().second);
+}
+
+TEST_F(RenderGolden, OnlyShadowReceiversAreDarkened) {
+    Open(160, 160);
+    RenderList list = Context().RoomScene();
+    list.meshes.push_back(Context().Mesh("Cube", Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f), SAGE));
+    const Vec3 towardsShadow = glm::normalize(Vec3(list.light.direction.x, 0.0f, list.light.direction.z));
+    list.light.castsShadows = false;
+    const Image unshadowed = Context().Render(list);
+    list.light.castsShadows = true;
+    const Image shadowed = Context().Render(list);
+    list.meshes[0].receivesShadow = false;
+    const Image floorNotReceiving = Context().Render(list);
+    const glm::ivec2 point = ImagePoint(list, towardsShadow * 1.0f, shadowed);
+    EXPECT_LT(Luminance(PixelAt(shadowed, point.x, point.y)),
+              Luminance(PixelAt(unshadowed, point.x, point.y)) - 0.05f);
+    EXPECT_LT(GoldenImage::MismatchFraction(floorNotReceiving, unshadowed, 1), 0.001)
+        << "a floor that receives no shadow looks as if there were none";
+}
+
+TEST_F(RenderGolden, SmallRoundShapesAreDrawnWithFewerTriangles) {
+    Open(320, 320);
+    RenderList list = Context().RoomScene();
+    list.light.castsShadows = false;
+    list.meshes.push_back(Context().Mesh("Sphere", Vec3(0.0f, 1.0f, 0.0f), Vec3(1.6f), SKY_BLUE));
+    const Image near = Context().Render(list);
+    const int nearTriangles = Context().renderer().LastFrameStats().triangles;
+    list.meshes.back() = Context().Mesh("Sphere", Vec3(0.0f, 0.05f, 0.0f), Vec3(0.1f), SKY_BLUE);
+    const Image small = Context().Render(list);
+    EXPECT_LT(Context().renderer().LastFrameStats().triangles, nearTriangles / 2);
+    // The small sphere is still there, round and in its colour.
+    const glm::ivec2 center = ImagePoint(list, Vec3(0.0f, 0.05f, 0.0f), small);
+    EXPECT_GT(PixelAt(small, center.x, center.y).b, PixelAt(small, center.x, center.y).r);
+    const glm::ivec2 bigCenter = ImagePoint(list, Vec3(0.0f, 1.0f, 0.0f), near);
+    EXPECT_GT(PixelAt(near, bigCenter.x, bigCenter.y).b, PixelAt(near, bigCenter.x, bigCenter.y).r);
+}
+
+TEST_F(RenderGolden, OverlappingFadedItemsBlendFarToNearAndSeparateOnesShareCalls) {
+    Open(320, 320);
+    RenderList list = Context().RoomScene();
+    list.light.castsShadows = false;
+    const auto faded = [&](Vec3 position, Vec3 size, Color color, float alpha) {
+        MeshDraw draw = Context().Mesh("Cube", position, size, color);
+        draw.material.shader = ShaderLibrary::Translucent();
+        draw.material.alpha = alpha;
+        return draw;
+    };
+    // A tall terracotta box in front of a sage one, listed nearest first, and a row of
+    // separate faded boxes further back.
+    list.meshes.push_back(faded(Vec3(1.6f, 0.8f, -0.8f), Vec3(0.6f, 1.6f, 0.6f), TERRACOTTA, 0.6f));
+    list.meshes.push_back(faded(Vec3(1.6f, 0.3f, 0.2f), Vec3(0.6f), SAGE, 0.8f));
+    for (int i = 0; i < 4; ++i) {
+        list.meshes.push_back(
+            faded(Vec3(-2.4f + 0.9f * static_cast<float>(i), 0.3f, 2.0f), Vec3(0.6f), MUSTARD, 0.5f));
+    }
+    const Image image = Context().Render(list);
+    const RenderStats stats = Context().renderer().LastFrameStats();
+    RenderList withoutSage = list;
+    withoutSage.meshes.erase(withoutSage.meshes.begin() + 2);
+    const Image alone = Context().Render(withoutSage);
+    // Where the sage box lies behind the terracotta one, it shows through it, under it.
+    const glm::ivec2 overlap = ImagePoint(list, Vec3(1.6f, 0.3f, 0.2f), image);
+    const Vec3 both = PixelAt(image, overlap.x, overlap.y);
+    const Vec3 front = PixelAt(alone, overlap.x, overlap.y);
+    EXPECT_GT(both.g - both.r, front.g - front.r + 0.03f) << "the far box shows through the near one";
+    EXPECT_GT(both.r, both.g) << "the near box blends over the far one, not under it";
+    // The floor, then two layers of faded boxes (the far ones, then the terracotta one), each
+    // one depth and one colour call: not two calls for each of the six boxes.
+    EXPECT_EQ(stats.translucentDraws, 6);
+    EXPECT_LE(stats.drawCalls, 1 + 2 * 2);
 }
 
 TEST_F(RenderGolden, TranslucentBoxFadesWithTheGlobalValues) {
