@@ -40,35 +40,9 @@ std::string WithDefines(std::string_view source, std::string_view defines) {
            std::string(source.substr(firstLineEnd));
 }
 
-// The rectangle a box covers on screen, in normalised device coordinates (min x,
-// min y, max x, max y); everything when part of it lies behind the camera.
-Vec4 ScreenRectangle(const Mat4& viewProjection, const AxisBox& box) {
-    Vec2 minimum(1e30f);
-    Vec2 maximum(-1e30f);
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
-                        (corner & 4) ? 1.0f : -1.0f);
-        const Vec4 clip = viewProjection * Vec4(box.center + box.extents * sign, 1.0f);
-        if (clip.w <= 1e-5f) {
-            return Vec4(-1e30f, -1e30f, 1e30f, 1e30f);
-        }
-        const Vec2 point = Vec2(clip) / clip.w;
-        minimum = glm::min(minimum, point);
-        maximum = glm::max(maximum, point);
-    }
-    return Vec4(minimum, maximum);
-}
-
 // The longest side of a box.
 float LargestSide(const AxisBox& box) {
     return 2.0f * std::max({box.extents.x, box.extents.y, box.extents.z});
-}
-
-// View depth of a box's farthest corner: the depth of the centre plus the
-// extents along the view direction.
-float FarthestDepth(const Mat4& view, const AxisBox& box) {
-    const Vec3 towardsView(view[0][2], view[1][2], view[2][2]);
-    return -(view * Vec4(box.center, 1.0f)).z + glm::dot(glm::abs(towardsView), box.extents);
 }
 
 // Opaque draws are ordered near to far in this many bands; inside a band draws of one mesh
@@ -261,7 +235,8 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
         const MeshHandle detail = DetailOnScreen(draw.mesh, bounds, frame);
         if (draw.castsShadow) {
             Merge(casterBounds, bounds, empty);
-            _casterKeys.push_back({LargestSide(bounds), draw.mesh.index, mirrored, i});
+            _casterKeys.push_back({LargestSide(bounds), false, draw.mesh.index, mirrored, i,
+                                   static_cast<std::uint32_t>(_casters.Count())});
             _casters.Add(draw.mesh.index, _meshes.Revision(draw.mesh), draw.world);
             ++_stats.shadowCasters;
         }
@@ -272,14 +247,14 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
             }
             const float depth = -(frame.view * Vec4(bounds.center, 1.0f)).z;
             _translucent.push_back({depth, 0, draw.receivesShadow, detail.index, mirrored, i,
-                                    ScreenRectangle(frame.viewProjection, bounds)});
+                                    DrawOrder::ScreenRectangle(frame.viewProjection, bounds)});
         } else {
-            _opaque.push_back(
-                {FarthestDepth(frame.view, bounds), 0, draw.receivesShadow, detail.index, mirrored, i});
+            _opaque.push_back({DrawOrder::FarthestDepth(frame.view, bounds), 0, draw.receivesShadow,
+                               detail.index, mirrored, i});
         }
     }
-    OrderOpaqueDraws();
-    LayerTranslucentDraws();
+    DrawOrder::NearToFarInBands(_opaque, OPAQUE_BANDS);
+    DrawOrder::BackToFrontInLayers(_translucent);
     _stats.translucentDraws = static_cast<int>(_translucent.size());
 }
 
@@ -291,24 +266,6 @@ MeshHandle Renderer::DetailOnScreen(MeshHandle mesh, const AxisBox& bounds, cons
         return mesh;
     }
     return _meshes.DetailFor(mesh, LargestSide(bounds) * frame.pixelsPerUnit / distance);
-}
-
-void Renderer::OrderOpaqueDraws() {
-    // Near to far, so the depth test rejects hidden pixels before they are shaded:
-    // on software GL that is most of the frame's cost. Ordering by the farthest
-    // corner puts the floor and the walls, which reach behind everything standing
-    // in the room, after the furniture they would otherwise be shaded under.
-    std::sort(_opaque.begin(), _opaque.end(), [](const DrawKey& a, const DrawKey& b) {
-        return std::tie(a.depth, a.index) < std::tie(b.depth, b.index);
-    });
-    const auto count = static_cast<std::uint32_t>(_opaque.size());
-    for (std::uint32_t rank = 0; rank < count; ++rank) {
-        _opaque[rank].band = rank * OPAQUE_BANDS / count;
-    }
-    std::sort(_opaque.begin(), _opaque.end(), [](const DrawKey& a, const DrawKey& b) {
-        return std::tie(a.band, a.receives, a.mesh, a.mirrored, a.depth, a.index) <
-               std::tie(b.band, b.receives, b.mesh, b.mirrored, b.depth, b.index);
-    });
 }
 
 void Renderer::AddRuns(const RenderList& list, const std::vector<DrawKey>& keys,
@@ -330,56 +287,36 @@ void Renderer::AddRuns(const RenderList& list, const std::vector<DrawKey>& keys,
     }
 }
 
-void Renderer::LayerTranslucentDraws() {
-    // Back to front, so nearer faded items blend over farther ones. Only draws that
-    // overlap on screen need that order, so each draw goes into the first layer after
-    // every farther draw it overlaps: draws of one layer never overlap, and drawing a
-    // layer's draws of one mesh with one instanced call gives the very same pixels as
-    // drawing them one by one. Software GL pays dearly for each call.
-    std::sort(_translucent.begin(), _translucent.end(), [](const DrawKey& a, const DrawKey& b) {
-        return std::tie(b.depth, a.index) < std::tie(a.depth, b.index);
-    });
-    for (std::size_t i = 0; i < _translucent.size(); ++i) {
-        DrawKey& draw = _translucent[i];
-        for (std::size_t j = 0; j < i; ++j) {
-            const Vec4& other = _translucent[j].screen;
-            const bool overlap = draw.screen.x < other.z && other.x < draw.screen.z &&
-                                 draw.screen.y < other.w && other.y < draw.screen.w;
-            if (overlap) {
-                draw.band = std::max(draw.band, _translucent[j].band + 1);
-            }
-        }
-    }
-    std::sort(_translucent.begin(), _translucent.end(), [](const DrawKey& a, const DrawKey& b) {
-        return std::tie(a.band, a.receives, a.mesh, a.mirrored, a.index) <
-               std::tie(b.band, b.receives, b.mesh, b.mirrored, b.index);
-    });
-}
-
-void Renderer::BuildInstances(const RenderList& list, bool withCasters) {
+void Renderer::BuildInstances(const RenderList& list, bool withCasters, bool drawStaticLayer) {
     _instances.Clear();
     _runs.clear();
     _translucentRuns.clear();
     _casterRuns.clear();
     AddRuns(list, _opaque, _runs);
     AddRuns(list, _translucent, _translucentRuns);
-    // The casters get their own instances only in frames that draw the map, each in the
-    // version of its mesh that suits its size in map texels.
+    // The casters get their own instances only in frames that draw the map (only the
+    // moving ones when the static layer holds), each in the version of its mesh that
+    // suits its size in map texels.
     if (withCasters) {
         const float texelsPerUnit = 1.0f / _shadowMap->TexelWorldSize();
         for (CasterKey& key : _casterKeys) {
             key.mesh = _meshes.DetailFor(MeshHandle{key.mesh}, key.size * texelsPerUnit).index;
         }
         std::sort(_casterKeys.begin(), _casterKeys.end(), [](const CasterKey& a, const CasterKey& b) {
-            return std::tie(a.mesh, a.mirrored, a.index) < std::tie(b.mesh, b.mirrored, b.index);
+            return std::tie(a.moving, a.mesh, a.mirrored, a.index) <
+                   std::tie(b.moving, b.mesh, b.mirrored, b.index);
         });
         for (const CasterKey& key : _casterKeys) {
+            if (!key.moving && !drawStaticLayer) {
+                continue;
+            }
             const MeshDraw& draw = list.meshes[key.index];
             const auto instance =
                 static_cast<std::uint32_t>(_instances.Add(draw.world, draw.material.baseColor));
+            const std::uint32_t layer = key.moving ? 1 : 0;
             if (_casterRuns.empty() || _casterRuns.back().mesh.index != key.mesh ||
-                _casterRuns.back().mirrored != key.mirrored) {
-                _casterRuns.push_back({MeshHandle{key.mesh}, key.mirrored, false, instance, 0, 0});
+                _casterRuns.back().mirrored != key.mirrored || _casterRuns.back().band != layer) {
+                _casterRuns.push_back({MeshHandle{key.mesh}, key.mirrored, false, instance, 0, layer});
             }
             ++_casterRuns.back().count;
         }
@@ -400,8 +337,39 @@ void Renderer::DrawInstances(MeshHandle mesh, std::uint32_t first, std::uint32_t
     _stats.triangles += gpu->indexCount / 3 * static_cast<int>(count);
 }
 
-void Renderer::DrawShadowPass() {
-    _shadowMap->BeginPass();
+void Renderer::PlanShadowMap(const RenderList& list, const AxisBox& casterBounds, FrameState& frame) {
+    // The static layer still holds when every caster it shows is where it was and the
+    // light's view still frames them all; then only the moving casters are drawn.
+    bool layerHolds =
+        _shadowMapValid && _casters.SameLightAndCount(_staticCasters) && _shadowMap->Covers(casterBounds);
+    for (std::size_t i = 0; layerHolds && i < _casters.Count(); ++i) {
+        layerHolds = _movingCasters[i] || _casters.SameCaster(i, _staticCasters);
+    }
+    frame.drawStaticLayer = !layerHolds;
+    if (frame.drawStaticLayer) {
+        // Casters that moved since the last frame are likely to move on (an item being
+        // dragged), so they stay out of the new static layer. When most moved, the scene
+        // changed as a whole and nothing is singled out.
+        _movingCasters.assign(_casters.Count(), false);
+        if (_casters.SameLightAndCount(_previousCasters)) {
+            std::size_t moving = 0;
+            for (std::size_t i = 0; i < _casters.Count(); ++i) {
+                _movingCasters[i] = !_casters.SameCaster(i, _previousCasters);
+                moving += _movingCasters[i] ? 1 : 0;
+            }
+            if (moving * 2 > _casters.Count()) {
+                _movingCasters.assign(_casters.Count(), false);
+            }
+        }
+        _shadowMap->Fit(list.light.direction, casterBounds);
+        _staticCasters = _casters;
+    }
+    for (CasterKey& key : _casterKeys) {
+        key.moving = _movingCasters[key.caster];
+    }
+}
+
+void Renderer::DrawShadowPass(const FrameState& frame) {
     glUseProgram(_shadowProgram);
     _currentProgram = _shadowProgram;
     glUniformMatrix4fv(_depthViewProjection, 1, GL_FALSE, glm::value_ptr(_shadowMap->LightViewProjection()));
@@ -411,9 +379,21 @@ void Renderer::DrawShadowPass() {
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    for (const InstanceRun& run : _casterRuns) {
-        SetFrontFace(Mat4(1.0f), run.mirrored);
-        DrawInstances(run.mesh, run.first, run.count);
+    // Runs of the static layer come first, then those of the moving casters.
+    std::size_t run = 0;
+    if (frame.drawStaticLayer) {
+        _shadowMap->BeginStaticPass();
+        for (; run < _casterRuns.size() && _casterRuns[run].band == 0; ++run) {
+            SetFrontFace(Mat4(1.0f), _casterRuns[run].mirrored);
+            DrawInstances(_casterRuns[run].mesh, _casterRuns[run].first, _casterRuns[run].count);
+            _stats.shadowCastersDrawn += static_cast<int>(_casterRuns[run].count);
+        }
+    }
+    _shadowMap->BeginMovingPass();
+    for (; run < _casterRuns.size(); ++run) {
+        SetFrontFace(Mat4(1.0f), _casterRuns[run].mirrored);
+        DrawInstances(_casterRuns[run].mesh, _casterRuns[run].first, _casterRuns[run].count);
+        _stats.shadowCastersDrawn += static_cast<int>(_casterRuns[run].count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -556,9 +536,9 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     // The map of an earlier frame still holds while no caster and not the light changed.
     frame.drawShadowMap = frame.hasShadows && !(_shadowMapValid && _casters.SameAs(_drawnCasters));
     if (frame.drawShadowMap) {
-        _shadowMap->Fit(list.light.direction, casterBounds);
+        PlanShadowMap(list, casterBounds, frame);
     }
-    BuildInstances(list, frame.drawShadowMap);
+    BuildInstances(list, frame.drawShadowMap, frame.drawStaticLayer);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -567,8 +547,8 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (frame.drawShadowMap) {
-        DrawShadowPass();
-        _drawnCasters.Swap(_casters);
+        DrawShadowPass(frame);
+        _drawnCasters = _casters;
         _shadowMapValid = true;
     }
 
@@ -601,6 +581,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     glBindVertexArray(0);
     glUseProgram(0);
     _currentProgram = 0;
+    _previousCasters.Swap(_casters);
 }
 
 } // namespace furnish

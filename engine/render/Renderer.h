@@ -9,6 +9,7 @@
 // stays visible through it. Buffers are kept between frames, so a warmed-up
 // frame does not allocate.
 
+#include "engine/render/DrawOrder.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlobalShaderValues.h"
 #include "engine/render/GpuMeshCache.h"
@@ -47,6 +48,7 @@ struct RenderStats {
     int shadowCasters = 0;
     int translucentDraws = 0;
     bool shadowMapDrawn = false; // false when the map of an earlier frame still held
+    int shadowCastersDrawn = 0;  // casters drawn into the map (the moving ones only, when the rest held)
 };
 
 class Renderer {
@@ -79,25 +81,17 @@ private:
         bool orthographic = false;
         bool hasShadows = false;
         bool drawShadowMap = false;
+        bool drawStaticLayer = false; // the casters that keep still are drawn again too
     };
-    // A mesh draw with what orders it. Opaque draws go near to far in bands, and within
-    // a band by program and mesh so neighbours share one instanced call. Translucent
-    // draws go back to front in layers of draws that do not overlap on screen.
-    struct DrawKey {
-        float depth;        // view depth: of the bounds' farthest corner (opaque) or centre (translucent)
-        std::uint32_t band; // near-to-far band (opaque) or layer (translucent)
-        bool receives;
-        std::uint32_t mesh;
-        bool mirrored;
-        std::uint32_t index;
-        Vec4 screen{0.0f}; // translucent: the bounds' rectangle in normalised device coordinates
-    };
-    // A shadow caster, grouped by mesh (the version for its size in the map) and winding.
+    // A shadow caster, grouped by layer and then by mesh (the version for its size in the
+    // map) and winding.
     struct CasterKey {
-        float size; // largest side of its world bounds
+        float size;  // largest side of its world bounds
+        bool moving; // drawn over the static layer each time instead of into it
         std::uint32_t mesh;
         bool mirrored;
         std::uint32_t index;
+        std::uint32_t caster; // position in the frame's ShadowCasterSet
     };
     // Consecutive instances of one mesh drawn with one call.
     struct InstanceRun {
@@ -115,12 +109,11 @@ private:
     RenderStatus CompileReceiverVariant(const ShaderDefinition& definition, std::size_t which);
     void CreateTextures();
     void ClassifyDraws(const RenderList& list, const FrameState& frame, AxisBox& casterBounds);
-    void OrderOpaqueDraws();
-    void LayerTranslucentDraws();
-    void BuildInstances(const RenderList& list, bool withCasters);
+    void BuildInstances(const RenderList& list, bool withCasters, bool drawStaticLayer);
     // Appends the instances of the keys and the runs of consecutive keys that share a call.
     void AddRuns(const RenderList& list, const std::vector<DrawKey>& keys, std::vector<InstanceRun>& runs);
-    void DrawShadowPass();
+    void PlanShadowMap(const RenderList& list, const AxisBox& casterBounds, FrameState& frame);
+    void DrawShadowPass(const FrameState& frame);
     void PrepareLitPrograms(const RenderList& list, const GlobalShaderValues& globals,
                             const FrameState& frame);
     void UseLitProgram(std::size_t which, bool receives, const FrameState& frame);
@@ -164,8 +157,11 @@ private:
     std::vector<InstanceRun> _runs;
     std::vector<InstanceRun> _translucentRuns;
     std::vector<InstanceRun> _casterRuns;
-    ShadowCasterSet _casters;      // this frame's
-    ShadowCasterSet _drawnCasters; // what the shadow map shows
+    ShadowCasterSet _casters;         // this frame's
+    ShadowCasterSet _previousCasters; // the last frame's
+    ShadowCasterSet _drawnCasters;    // what the shadow map shows
+    ShadowCasterSet _staticCasters;   // the casters when the static layer was drawn
+    std::vector<bool> _movingCasters; // by position: left out of the static layer
     bool _shadowMapValid = false;
     GLenum _frontFace = GL_CCW;
     bool _warnedMissingMesh = false;

@@ -1,5 +1,6 @@
 #include "engine/render/ShadowCasterSet.h"
 
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -11,18 +12,28 @@ void ShadowCasterSet::Clear() {
 }
 
 bool ShadowCasterSet::SameAs(const ShadowCasterSet& other) const {
-    if (_lightDirection != other._lightDirection || _casters.size() != other._casters.size()) {
+    if (!SameLightAndCount(other)) {
         return false;
     }
     for (std::size_t i = 0; i < _casters.size(); ++i) {
-        // Bitwise: a matrix the scene computes again from unchanged transforms is the same bits.
-        if (_casters[i].mesh != other._casters[i].mesh ||
-            _casters[i].revision != other._casters[i].revision ||
-            std::memcmp(&_casters[i].world, &other._casters[i].world, sizeof(Mat4)) != 0) {
+        if (!SameCaster(i, other)) {
             return false;
         }
     }
     return true;
+}
+
+bool ShadowCasterSet::SameLightAndCount(const ShadowCasterSet& other) const {
+    return _lightDirection == other._lightDirection && _casters.size() == other._casters.size();
+}
+
+bool ShadowCasterSet::SameCaster(std::size_t position, const ShadowCasterSet& other) const {
+    assert(position < _casters.size() && position < other._casters.size());
+    const Caster& mine = _casters[position];
+    const Caster& theirs = other._casters[position];
+    // Bitwise: a matrix the scene computes again from unchanged transforms is the same bits.
+    return mine.mesh == theirs.mesh && mine.revision == theirs.revision &&
+           std::memcmp(&mine.world, &theirs.world, sizeof(Mat4)) == 0;
 }
 
 void ShadowCasterSet::Swap(ShadowCasterSet& other) noexcept {

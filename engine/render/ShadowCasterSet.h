@@ -27,6 +27,10 @@ public:
     std::size_t Count() const { return _casters.size(); }
     // Whether both sets hold the same light and the same casters in the same order, exactly.
     bool SameAs(const ShadowCasterSet& other) const;
+    // Whether both sets have the same light and as many casters, so casters compare by position.
+    bool SameLightAndCount(const ShadowCasterSet& other) const;
+    // Whether the caster at a position is the same in both sets; both must have that many.
+    bool SameCaster(std::size_t position, const ShadowCasterSet& other) const;
     // Exchanges the contents (and buffers) of two sets.
     void Swap(ShadowCasterSet& other) noexcept;
 

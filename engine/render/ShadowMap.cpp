@@ -7,9 +7,13 @@
 
 namespace furnish {
 
-ShadowMap::ShadowMap(int size) : _size(size) {
-    glGenTextures(1, &_texture);
-    glBindTexture(GL_TEXTURE_2D, _texture);
+namespace {
+
+// A depth texture that the lit shaders sample with hardware comparison (2x2 PCF with
+// linear filtering), and a framebuffer that draws into it.
+void CreateDepthTarget(int size, GLuint& texture, GLuint& framebuffer) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -19,18 +23,27 @@ ShadowMap::ShadowMap(int size) : _size(size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &_framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _texture, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+} // namespace
+
+ShadowMap::ShadowMap(int size) : _size(size) {
+    CreateDepthTarget(size, _texture, _framebuffer);
+    CreateDepthTarget(size, _staticTexture, _staticFramebuffer);
+}
+
 ShadowMap::~ShadowMap() {
     glDeleteFramebuffers(1, &_framebuffer);
     glDeleteTextures(1, &_texture);
+    glDeleteFramebuffers(1, &_staticFramebuffer);
+    glDeleteTextures(1, &_staticTexture);
 }
 
 void ShadowMap::Fit(Vec3 lightDirection, const AxisBox& casters) {
@@ -46,6 +59,9 @@ void ShadowMap::Fit(Vec3 lightDirection, const AxisBox& casters) {
         minimum = glm::min(minimum, point);
         maximum = glm::max(maximum, point);
     }
+    _lightView = view;
+    _fittedMinimum = minimum;
+    _fittedMaximum = maximum;
     // A little room around the casters keeps the filter kernel inside the map.
     const float margin = 0.02f * std::max(maximum.x - minimum.x, maximum.y - minimum.y) + 0.05f;
     minimum -= Vec3(margin);
@@ -55,10 +71,33 @@ void ShadowMap::Fit(Vec3 lightDirection, const AxisBox& casters) {
     _texelWorldSize = std::max(maximum.x - minimum.x, maximum.y - minimum.y) / static_cast<float>(_size);
 }
 
-void ShadowMap::BeginPass() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+bool ShadowMap::Covers(const AxisBox& casters) const {
+    // Inside the box the last Fit framed, not merely inside its margin, which must stay
+    // clear for lookups that fall off the map.
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                        (corner & 4) ? 1.0f : -1.0f);
+        const Vec3 point(_lightView * Vec4(casters.center + casters.extents * sign, 1.0f));
+        if (glm::any(glm::lessThan(point, _fittedMinimum)) ||
+            glm::any(glm::greaterThan(point, _fittedMaximum))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ShadowMap::BeginStaticPass() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, _staticFramebuffer);
     glViewport(0, 0, _size, _size);
     glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::BeginMovingPass() const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _staticFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
+    glBlitFramebuffer(0, 0, _size, _size, 0, 0, _size, _size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glViewport(0, 0, _size, _size);
 }
 
 } // namespace furnish

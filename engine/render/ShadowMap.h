@@ -1,7 +1,9 @@
 #pragma once
 
 // The depth texture the sun's shadow pass draws into, and the light's view of
-// the scene fitted around the shadow casters.
+// the scene fitted around the shadow casters. A second depth texture holds the
+// casters that keep still; while one item is dragged, a frame copies it and
+// draws only the moving casters over the copy.
 
 #include "engine/core/Math.h"
 #include "engine/render/GlHeaders.h"
@@ -18,8 +20,14 @@ public:
 
     // Fits an orthographic light view around the world box of the casters.
     void Fit(Vec3 lightDirection, const AxisBox& casters);
-    // Binds the map's framebuffer, sets the viewport and clears depth.
-    void BeginPass() const;
+    // Whether the last Fit still holds the whole box, so the map can keep its view.
+    bool Covers(const AxisBox& casters) const;
+    // Binds the framebuffer of the static layer (the casters that keep still), sets the
+    // viewport and clears depth.
+    void BeginStaticPass() const;
+    // Copies the static layer into the map and binds the map's framebuffer, so the
+    // casters that move can be drawn over it.
+    void BeginMovingPass() const;
     // World to light clip space, from the last Fit.
     const Mat4& LightViewProjection() const { return _lightViewProjection; }
     // The depth texture.
@@ -33,7 +41,12 @@ private:
     int _size;
     GLuint _texture = 0;
     GLuint _framebuffer = 0;
+    GLuint _staticTexture = 0;
+    GLuint _staticFramebuffer = 0;
     Mat4 _lightViewProjection{1.0f};
+    Mat4 _lightView{1.0f};     // world to light view, from the last Fit
+    Vec3 _fittedMinimum{0.0f}; // the casters' box in light view, from the last Fit
+    Vec3 _fittedMaximum{0.0f};
     float _texelWorldSize = 0.01f;
 };
 

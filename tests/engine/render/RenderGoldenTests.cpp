@@ -159,6 +159,55 @@ TEST_F(RenderGolden, ShadowMapIsDrawnAgainOnlyWhenACasterOrTheLightChanges) {
     EXPECT_FALSE(render().second);
 }
 
+TEST_F(RenderGolden, WhileOneItemMovesOnlyItIsDrawnIntoTheShadowMap) {
+    // Two still boxes frame the casters' bounds; a small one moves between them. The
+    // light throws the shadows towards the camera, where the boxes do not hide them.
+    const auto scene = [](RenderTestContext& context, float movedBy) {
+        RenderList list = context.RoomScene();
+        list.light.direction = glm::normalize(Vec3(0.7f, -1.0f, -0.5f));
+        list.meshes.push_back(context.Mesh("Cube", Vec3(-1.5f, 0.4f, -1.2f), Vec3(0.8f), SAGE));
+        list.meshes.push_back(
+            context.Mesh("RoundedCube", Vec3(1.5f, 0.6f, 1.2f), Vec3(0.8f, 1.2f, 0.8f), MUSTARD));
+        list.meshes.push_back(context.Mesh("Cube", Vec3(movedBy, 0.3f, 0.0f), Vec3(0.5f), TERRACOTTA));
+        return list;
+    };
+    Open(160, 160);
+    const auto castersDrawn = [&](float movedBy) {
+        Context().Render(scene(Context(), movedBy));
+        return Context().renderer().LastFrameStats().shadowCastersDrawn;
+    };
+    EXPECT_EQ(castersDrawn(-0.8f), 3);
+    EXPECT_EQ(castersDrawn(0.0f), 3) << "the first move sets the moving box apart";
+    EXPECT_EQ(castersDrawn(-0.8f), 1) << "then only the moving box is drawn";
+    const Image moving = Context().Render(scene(Context(), 0.8f));
+    EXPECT_EQ(Context().renderer().LastFrameStats().shadowCastersDrawn, 1);
+    EXPECT_EQ(castersDrawn(0.8f), 0) << "once it rests, the map holds";
+
+    // The picture shows the still boxes' shadows and the moving box's shadow where it is
+    // now, not where it was the frame before.
+    RenderTestContext fresh(160, 160);
+    ASSERT_TRUE(fresh.IsReady()) << fresh.Error();
+    RenderList unlit = scene(fresh, 0.8f);
+    unlit.light.castsShadows = false;
+    const Image noShadows = fresh.Render(unlit);
+    const Vec3 towardsShadow = glm::normalize(Vec3(unlit.light.direction.x, 0.0f, unlit.light.direction.z));
+    const auto darkening = [&](Vec3 floorPoint) {
+        const glm::ivec2 pixel = ImagePoint(unlit, floorPoint, moving);
+        return Luminance(PixelAt(noShadows, pixel.x, pixel.y)) - Luminance(PixelAt(moving, pixel.x, pixel.y));
+    };
+    EXPECT_GT(darkening(Vec3(-1.5f, 0.0f, -1.2f) + towardsShadow * 0.6f), 0.05f) << "a still box's shadow";
+    EXPECT_GT(darkening(Vec3(1.5f, 0.0f, 1.2f) + towardsShadow * 0.7f), 0.05f)
+        << "the other still box's shadow";
+    EXPECT_GT(darkening(Vec3(0.8f, 0.0f, 0.0f) + towardsShadow * 0.4f), 0.05f) << "the moving box's shadow";
+    EXPECT_LT(darkening(Vec3(-0.8f, 0.0f, 0.0f) + towardsShadow * 0.4f), 0.01f) << "no shadow where it was";
+
+    // When a still one moves, the static layer is drawn again.
+    RenderList list = scene(Context(), 0.8f);
+    list.meshes[1].world = glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, 0.3f)) * list.meshes[1].world;
+    Context().Render(list);
+    EXPECT_EQ(Context().renderer().LastFrameStats().shadowCastersDrawn, 3);
+}
+
 TEST_F(RenderGolden, OnlyShadowReceiversAreDarkened) {
     Open(160, 160);
     RenderList list = Context().RoomScene();
