@@ -1,7 +1,8 @@
-// One frame of a busy room at phone resolution (720x1280): a floor, two walls
-// and about 300 boxes that all cast shadows, plus a footprint sprite and a few
-// UI elements, rendered offscreen and waited for with glFinish so the time is
-// the whole frame, not just its submission.
+// Frames at phone resolution (720x1280), rendered offscreen and waited for with
+// glFinish so the time is the whole frame, not just its submission. Two rooms:
+// the game's busiest view (FurnishedRoomScene: what a player sees, nothing the
+// game leaves undrawn), and a stress room of a floor, two walls and about 300
+// boxes that all cast shadows, with a footprint sprite and a button.
 
 #include "FurnishedRoomScene.h"
 
@@ -173,6 +174,7 @@ void FrameOfFurnishedRoom(benchmark::State& state) {
 // the room, shadow filter (0 soft, 1 hard).
 BENCHMARK(FrameOfRoom)
     ->ArgNames({"samples", "shadowMap", "boxes", "hard"})
+    ->Args({0, 512, 300, 1})
     ->Args({0, 1024, 300, 0})
     ->Args({0, 1024, 300, 1})
     ->Args({4, 1024, 300, 0})
