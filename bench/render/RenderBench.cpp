@@ -117,16 +117,20 @@ void MeasureFrames(benchmark::State& state, int samples, RendererSettings settin
     }
     context.Value()->Finish();
     const double cpuBefore = ProcessCpuSeconds();
+    double castersDrawn = 0.0;
     for (auto _ : state) {
         next();
         renderer.Value()->Render(list, globals, target);
         context.Value()->Finish();
+        castersDrawn += renderer.Value()->LastFrameStats().shadowCastersDrawn;
     }
     const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
     state.counters["allThreadsCpuMs"] = cpuSeconds * 1000.0 / static_cast<double>(state.iterations());
     const RenderStats& stats = renderer.Value()->LastFrameStats();
     state.counters["draws"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
+    // Casters drawn into the shadow map per frame: none while nothing moves.
+    state.counters["shadowCasters"] = castersDrawn / static_cast<double>(state.iterations());
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(context.Value()->RendererName());
