@@ -2,13 +2,13 @@
 // them with committed golden images, plus checks on the pixels themselves that
 // say what each picture must show.
 
-#include "GoldenImage.h"
 #include "RenderTestContext.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/BakedFont.h"
 #include "engine/render/GlHeaders.h"
 #include "engine/render/MeshBuilder.h"
+#include "tests/support/GoldenImage.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -20,6 +20,8 @@ constexpr Color SAGE{0.55f, 0.72f, 0.64f, 1.0f};
 constexpr Color TERRACOTTA{0.86f, 0.52f, 0.40f, 1.0f};
 constexpr Color MUSTARD{0.93f, 0.76f, 0.36f, 1.0f};
 constexpr Color SKY_BLUE{0.45f, 0.64f, 0.86f, 1.0f};
+
+const GoldenImage GOLDEN(FURNISH_RENDER_GOLDEN_DIR, FURNISH_RENDER_OUTPUT_DIR);
 
 // The pixel at (x, y) with y counted from the top, as in the image.
 Vec3 PixelAt(const Image& image, int x, int y) {
@@ -64,7 +66,7 @@ TEST_F(RenderGolden, LitBoxOnAFloorCastsASoftShadow) {
     list.meshes.push_back(
         Context().Mesh("Cylinder", Vec3(1.6f, 0.35f, 0.6f), Vec3(0.6f, 0.7f, 0.6f), TERRACOTTA));
     const Image image = Context().Render(list);
-    EXPECT_TRUE(GoldenImage::Matches(image, "lit_box_shadow"));
+    EXPECT_TRUE(GOLDEN.Matches(image, "lit_box_shadow"));
 
     // The floor beside the box, away from the light, is in shadow; the same
     // distance towards the light is lit.
@@ -291,13 +293,13 @@ TEST_F(RenderGolden, TranslucentBoxFadesWithTheGlobalValues) {
     Context().globals.SetGlobalFloat("_AlphaGlobal", 0.0f);
     Context().globals.SetGlobalFloat("_ObjectAlpha", 1.0f);
     const Image atRest = Context().Render(list);
-    EXPECT_TRUE(GoldenImage::Matches(atRest, "translucent_at_rest"));
+    EXPECT_TRUE(GOLDEN.Matches(atRest, "translucent_at_rest"));
 
     // Fully faded: half opacity and a brighter rim.
     Context().globals.SetGlobalFloat("_AlphaGlobal", 1.0f);
     Context().globals.SetGlobalFloat("_ObjectAlpha", 0.5f);
     const Image faded = Context().Render(list);
-    EXPECT_TRUE(GoldenImage::Matches(faded, "translucent_faded"));
+    EXPECT_TRUE(GOLDEN.Matches(faded, "translucent_faded"));
 
     // Where the blue box covers the mustard one, the fade lets mustard through.
     const glm::ivec2 overlap = ImagePoint(list, Vec3(0.05f, 1.0f, 0.1f), atRest);
@@ -339,7 +341,7 @@ TEST_F(RenderGolden, ValidAndInvalidFootprintsDifferByPattern) {
     marker.color = Color{1.0f, 0.97f, 0.9f, 1.0f};
     list.sprites.push_back(marker);
     const Image image = Context().Render(list);
-    EXPECT_TRUE(GoldenImage::Matches(image, "footprints"));
+    EXPECT_TRUE(GOLDEN.Matches(image, "footprints"));
 
     // Across the middle of each footprint: the valid fill is even, the invalid one is striped.
     const auto rowSpread = [&](Vec3 center) {
@@ -389,7 +391,7 @@ TEST_F(RenderGolden, UiButtonWithTextAndPicture) {
     amount.horizontal = HorizontalAlign::Left;
     list.ui.AddText(amount, "125");
     const Image image = Context().Render(list);
-    EXPECT_TRUE(GoldenImage::Matches(image, "ui_button"));
+    EXPECT_TRUE(GOLDEN.Matches(image, "ui_button"));
 
     // White label pixels sit in the middle of the button, the green fill around them.
     int white = 0;
@@ -466,7 +468,7 @@ TEST_F(RenderGolden, FurnishedRoomWhileARugIsDragged) {
     money.horizontal = HorizontalAlign::Left;
     list.ui.AddText(money, "250");
     const Image image = c.Render(list);
-    EXPECT_TRUE(GoldenImage::Matches(image, "furnished_room"));
+    EXPECT_TRUE(GOLDEN.Matches(image, "furnished_room"));
 }
 
 TEST_F(RenderGolden, ShaderErrorsNameTheShaderAndStage) {

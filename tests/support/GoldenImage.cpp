@@ -1,10 +1,21 @@
-#include "GoldenImage.h"
+#include "tests/support/GoldenImage.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace furnish {
+namespace {
+// Whether FURNISH_UPDATE_GOLDEN=1 asks for the goldens to be rewritten.
+bool Updating() {
+    const char* update = std::getenv("FURNISH_UPDATE_GOLDEN");
+    return update != nullptr && std::string(update) == "1";
+}
+} // namespace
+
+GoldenImage::GoldenImage(std::string goldenDirectory, std::string outputDirectory)
+    : _goldenDirectory(std::move(goldenDirectory)), _outputDirectory(std::move(outputDirectory)) {}
 
 double GoldenImage::MismatchFraction(const Image& a, const Image& b, int tolerance) {
     std::size_t mismatched = 0;
@@ -19,17 +30,16 @@ double GoldenImage::MismatchFraction(const Image& a, const Image& b, int toleran
     return static_cast<double>(mismatched) / static_cast<double>(a.pixels.size() / 4);
 }
 
-::testing::AssertionResult GoldenImage::Matches(const Image& actual, const std::string& name) {
-    const std::filesystem::path goldenPath =
-        std::filesystem::path(FURNISH_RENDER_GOLDEN_DIR) / (name + ".png");
-    const std::filesystem::path outputDirectory(FURNISH_RENDER_OUTPUT_DIR);
+::testing::AssertionResult GoldenImage::Matches(const Image& actual, const std::string& name) const {
+    const std::filesystem::path goldenPath = std::filesystem::path(_goldenDirectory) / (name + ".png");
+    const std::filesystem::path outputDirectory(_outputDirectory);
     std::filesystem::create_directories(outputDirectory);
     const std::filesystem::path actualPath = outputDirectory / (name + ".png");
     if (const RenderStatus written = actual.WritePng(actualPath.string()); !written.IsOk()) {
         return ::testing::AssertionFailure() << written.Message();
     }
-    const char* update = std::getenv("FURNISH_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
+    if (Updating()) {
+        std::filesystem::create_directories(goldenPath.parent_path());
         const RenderStatus written = actual.WritePng(goldenPath.string());
         if (!written.IsOk()) {
             return ::testing::AssertionFailure() << written.Message();
