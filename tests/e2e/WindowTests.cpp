@@ -3,29 +3,24 @@
 // mouse click through the X server reaches the button as a press and a click.
 
 #include "tests/e2e/FurnishRun.h"
+#include "tests/e2e/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
 using furnish::test::FurnishRun;
-
-namespace {
-bool OnPath(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-} // namespace
+using furnish::test::WindowDriver;
 
 TEST(Window, AMouseClickPressesTheButtonUnderIt) {
-    if (!OnPath("xvfb-run") || !OnPath("xdotool")) {
-        GTEST_SKIP() << "needs xvfb-run and xdotool (packages xvfb and xdotool, see scripts/install-deps.sh)";
+    if (const std::string missing = WindowDriver::MissingTools(); !missing.empty()) {
+        GTEST_SKIP() << missing;
     }
     FurnishRun run("window");
     // The button covers 40..280 x 40..160 pixels from the lower-left corner of the 720 x 1280 window.
-    const std::string furnish = FurnishRun::Executable() + " --memory-store --content " +
-                                FurnishRun::Fixtures() + "/content --scene Drag_Test --trace " +
-                                run.Path("trace.jsonl");
-    const int code = run.Shell("xvfb-run -a -s '-screen 0 1280x1400x24' " + FurnishRun::Fixtures() +
-                               "/click_in_window.sh " + run.Path("furnish.txt") + " " +
-                               run.Path("trace.jsonl") + " 160 1180 " + furnish);
+    const int code =
+        WindowDriver()
+            .Click(160, 1180)
+            .Await("\"kind\":\"release\"")
+            .Run(run, "--memory-store --content " + FurnishRun::Fixtures() + "/content --scene Drag_Test");
     ASSERT_EQ(code, 0) << run.Output() << run.Read("furnish.txt");
     EXPECT_NE(run.Read("furnish.txt").find("furnish: ready"), std::string::npos);
 
