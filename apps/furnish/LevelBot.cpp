@@ -215,6 +215,11 @@ void LevelBot::TapBox() {
     BoxObjectController* box = boxes ? boxes->CurrentBox() : nullptr;
     if (!box) {
         if (boxes && boxes->ItemsToUnpack() == 0) {
+            // A benchmark of a furnished room keeps the last room as the player leaves it.
+            if (_plan.stopWhenFurnished && _summary.levelsCompleted + 1 >= _plan.levels) {
+                EnterState(State::Finished);
+                return;
+            }
             EnterState(State::WaitForReady);
             Step();
         } else {

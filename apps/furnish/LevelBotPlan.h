@@ -15,6 +15,7 @@ struct LevelBotPlan {
     std::string startButtonPath;    // "Scene:path" of the main screen's start button
     std::string readyButtonPath;    // the game screen's Ready button
     std::string continueButtonPath; // the result screen's Continue button
+    bool stopWhenFurnished = false; // end once the last level's items are placed, before tapping Ready
 
     // The plan for a scene of the current content: `levels` levels, or every level of the scene's
     // list once when it is 0. Fails, naming the scene, when the list is empty or a button is missing.

@@ -1,0 +1,231 @@
+#include "bench/present/FurnishedLevel.h"
+
+#include "apps/furnish/LevelBotPlan.h"
+#include "apps/furnish/PresenterSetup.h"
+#include "engine/content/ComponentTypeInfo.h"
+#include "engine/content/Template.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/Screen.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/scene/SceneObject.h"
+#include "game/app/LevelList.h"
+#include "game/gameplay/GameplayController.h"
+#include "game/gameplay/LevelSettings.h"
+#include "game/interiors/InteriorObjectController.h"
+#include "game/persistence/Saves.h"
+#include "game/room/DimensionsCell.h"
+#include "game/room/PlacementCell.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+#include <typeindex>
+
+namespace furnish {
+
+namespace {
+constexpr int LOAD_FRAME_LIMIT = 600;   // frames the scene may take to load
+constexpr int SETTLE_FRAME_LIMIT = 900; // frames the room may take to come to rest
+constexpr int STILL_FRAMES = 30;        // frames in a row without a change that count as rest
+
+// Floor placement cells of a room template: the room's size as the player fills it.
+int FloorCells(const Template& room) {
+    const int floorLayer = PhysicsLayers::LayerFromName("ConnectingSurfaceFloor");
+    const ContentTree& tree = room.Tree();
+    return static_cast<int>(std::count_if(tree.components.begin(), tree.components.end(), [&](const auto& c) {
+        return c.type->IsA(typeid(PlacementCell)) && tree.objects[c.object].layer == floorLayer;
+    }));
+}
+
+bool SameMatrix(const Mat4& a, const Mat4& b) {
+    return std::memcmp(&a, &b, sizeof(Mat4)) == 0;
+}
+
+// Within a hundredth of a millimetre: a model gliding to its spot with damped smoothing gets
+// there only in the limit.
+bool NearlySameMatrix(const Mat4& a, const Mat4& b) {
+    for (int column = 0; column < 4; ++column) {
+        if (glm::any(glm::greaterThan(glm::abs(a[column] - b[column]), glm::vec4(1e-5f)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The mesh renderers on placement cells of the loaded scenes, disabled ones included.
+std::vector<const MeshRenderer*> CellRenderers() {
+    std::vector<PlacementCell*> cells;
+    Engine::Current().Scenes().FindComponents(cells, Inactive::Include);
+    std::vector<const MeshRenderer*> renderers;
+    for (const PlacementCell* cell : cells) {
+        if (const MeshRenderer* renderer = cell->Owner().GetComponent<MeshRenderer>()) {
+            renderers.push_back(renderer);
+        }
+    }
+    return renderers;
+}
+
+std::size_t FootprintCells(const InteriorObjectController& item) {
+    return item.Footprint() ? item.Footprint()->ConnectionPlacements().size() : 0;
+}
+} // namespace
+
+FurnishedLevel::FurnishedLevel() = default;
+
+FurnishedLevel::~FurnishedLevel() {
+    // GL objects go while their context is current.
+    if (_context) {
+        _context->MakeCurrent();
+    }
+    _presenter.reset();
+    _context.reset();
+}
+
+Result<void> FurnishedLevel::ChooseLevel() {
+    Result<LevelList::Levels> levels =
+        LevelList::OfScene(_setup.Content().GetResources(), GameSetup::FIRST_SCENE);
+    if (!levels) {
+        return Failure{levels.Error()};
+    }
+    int chosen = 0;
+    int chosenCells = -1;
+    std::size_t chosenItems = 0;
+    for (std::size_t index = 0; index < levels.Value().size(); ++index) {
+        const LevelSettings& level = *levels.Value()[index];
+        const int cells = level.RoomObject() ? FloorCells(*level.RoomObject().Get()) : 0;
+        const std::size_t items = level.Interiors().size();
+        if (cells > chosenCells || (cells == chosenCells && items > chosenItems)) {
+            chosen = static_cast<int>(index) + 1;
+            chosenCells = cells;
+            chosenItems = items;
+        }
+    }
+    if (chosen == 0) {
+        return Failure{fmt::format("scene '{}' lists no levels", GameSetup::FIRST_SCENE)};
+    }
+    const LevelSettings& level = *levels.Value()[static_cast<std::size_t>(chosen) - 1];
+    _levelName = level.Name();
+    _description = fmt::format("{} ({}, {} floor cells, {} items)", level.Name(), level.RoomObject().Name(),
+                               chosenCells, chosenItems);
+    Saves::CurrentLevel().SetValue(chosen);
+    return {};
+}
+
+Result<void> FurnishedLevel::Prepare() {
+    CommandLineOptions options;
+    options.headless = true;
+    options.memoryStore = true;
+    if (Result<void> ready = _setup.Prepare(options); !ready) {
+        return ready;
+    }
+    if (Result<void> chosen = ChooseLevel(); !chosen) {
+        return chosen;
+    }
+    Screen::SetSize(WIDTH, HEIGHT);
+    RenderResult<std::unique_ptr<OffscreenContext>> context = OffscreenContext::Create(WIDTH, HEIGHT);
+    if (!context.IsOk()) {
+        return Failure{"cannot make a GL context: " + context.Message()};
+    }
+    _context = std::move(context.Value());
+    RenderResult<std::unique_ptr<ScenePresenter>> presenter = ScenePresenter::Create();
+    if (!presenter.IsOk()) {
+        return Failure{presenter.Message()};
+    }
+    _presenter = std::move(presenter.Value());
+    PrepareScenePresenter(*_presenter, _setup);
+
+    const std::string scene(GameSetup::FIRST_SCENE);
+    auto load = _setup.GetEngine().Scenes().LoadSceneAsync(scene, LoadSceneMode::Single);
+    for (int frame = 0; frame < LOAD_FRAME_LIMIT && !load->IsDone(); ++frame) {
+        Frame();
+    }
+    if (!load->IsDone() || !load->Succeeded()) {
+        return Failure{fmt::format("scene '{}' failed to load", scene)};
+    }
+    Result<LevelBotPlan> plan = LevelBotPlan::ForScene(scene, 1);
+    if (!plan) {
+        return Failure{plan.Error()};
+    }
+    plan.Value().stopWhenFurnished = true;
+    _bot.emplace(std::move(plan).Value(), _setup.Input());
+    _bot->RunFrames(_setup.GetEngine(), FRAME_STEP, 0);
+    if (_bot->Failed()) {
+        return Failure{_bot->Summary().failures.front()};
+    }
+    const GameplayController* gameplay = GameplayController::Instance();
+    const LevelSettings* settings = gameplay ? gameplay->CurrentLevelSettings() : nullptr;
+    if (!settings || settings->Name() != _levelName ||
+        _bot->Summary().itemsPlaced != static_cast<int>(settings->Interiors().size())) {
+        return Failure{fmt::format("the bot left {} with {} items placed",
+                                   settings ? settings->Name() : "no level", _bot->Summary().itemsPlaced)};
+    }
+    Settle();
+    return {};
+}
+
+void FurnishedLevel::Frame() {
+    _setup.GetEngine().Frame(FRAME_STEP);
+}
+
+void FurnishedLevel::Settle() {
+    RenderList list;
+    std::vector<Mat4> last;
+    int still = 0;
+    for (int frame = 0; frame < SETTLE_FRAME_LIMIT && still < STILL_FRAMES; ++frame) {
+        Frame();
+        _presenter->Builder().Fill(_setup.GetEngine().Scenes(), list);
+        std::vector<Mat4> worlds;
+        worlds.reserve(list.meshes.size() + 1);
+        worlds.push_back(list.camera.explicitView);
+        for (const MeshDraw& draw : list.meshes) {
+            worlds.push_back(draw.world);
+        }
+        const bool same = worlds.size() == last.size() &&
+                          std::equal(worlds.begin(), worlds.end(), last.begin(), NearlySameMatrix);
+        still = same ? still + 1 : 0;
+        last = std::move(worlds);
+    }
+}
+
+void FurnishedLevel::Render() {
+    _presenter->Present(_setup.GetEngine().Scenes(), _context->Target());
+    _context->Finish();
+}
+
+InteriorObjectController* FurnishedLevel::LargestReachableItem(bool carpet, Vec2& pressPoint) const {
+    std::vector<InteriorObjectController*> items;
+    GameplayController::Instance()->CurrentRoom()->GetComponentsInChildren(items, Inactive::Skip);
+    std::erase_if(items, [carpet](const InteriorObjectController* item) {
+        std::unordered_set<InteriorObjectController*> above;
+        return !item->LastSucessfullCells() || item->IsWallItem() || item->IsCarpetItem() != carpet ||
+               !item->CheckPlacedObjects(above);
+    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto* a, const auto* b) { return FootprintCells(*a) > FootprintCells(*b); });
+    for (InteriorObjectController* item : items) {
+        if (const std::optional<Vec2> point = _bot->PressPoint(item->Owner())) {
+            pressPoint = *point;
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+int FurnishedLevel::PlacementCellDraws() const {
+    const std::vector<const MeshRenderer*> renderers = CellRenderers();
+    int drawn = 0;
+    for (const MeshDraw& draw : _presenter->LastList().meshes) {
+        drawn +=
+            static_cast<int>(std::count_if(renderers.begin(), renderers.end(), [&](const MeshRenderer* r) {
+                return SameMatrix(r->Owner().LocalToWorld(), draw.world);
+            }));
+    }
+    return drawn;
+}
+
+int FurnishedLevel::PlacementCellMeshes() const {
+    return static_cast<int>(CellRenderers().size());
+}
+
+} // namespace furnish
