@@ -55,9 +55,6 @@ public:
     bool Failed() const { return !_summary.failures.empty(); }
     // What the run achieved so far.
     const LevelBotSummary& Summary() const { return _summary; }
-    // A screen point over the object's collider where a press reaches the object (no widget
-    // above it, no other collider in front), or none.
-    std::optional<Vec2> PressPoint(const SceneObject& object) const;
 
 private:
     enum class State {
@@ -90,6 +87,9 @@ private:
     void CheckDrop();
     void CompleteLevel();
 
+    // A screen point over the object's collider where a press reaches the object (no widget
+    // above it, no other collider in front), or none.
+    std::optional<Vec2> PressPoint(const SceneObject& object) const;
     // Whether the game camera stood still over the last frame.
     bool CameraAtRest() const;
     // The number of the item in hand within its level, from 1.

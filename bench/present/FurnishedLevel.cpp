@@ -1,14 +1,19 @@
 #include "bench/present/FurnishedLevel.h"
 
+#include "apps/furnish/LevelBot.h"
 #include "apps/furnish/LevelBotPlan.h"
 #include "apps/furnish/PresenterSetup.h"
 #include "engine/content/ComponentTypeInfo.h"
 #include "engine/content/Template.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/Screen.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/UiRaycaster.h"
 #include "game/app/LevelList.h"
+#include "game/app/PlacementSearch.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/gameplay/LevelSettings.h"
 #include "game/interiors/InteriorObjectController.h"
@@ -28,6 +33,7 @@ namespace {
 constexpr int LOAD_FRAME_LIMIT = 600;   // frames the scene may take to load
 constexpr int SETTLE_FRAME_LIMIT = 900; // frames the room may take to come to rest
 constexpr int STILL_FRAMES = 30;        // frames in a row without a change that count as rest
+constexpr int PRESS_RINGS = 4;          // rings of press points tried around a collider's middle
 
 // Floor placement cells of a room template: the room's size as the player fills it.
 int FloorCells(const Template& room) {
@@ -148,17 +154,17 @@ Result<void> FurnishedLevel::Prepare() {
         return Failure{plan.Error()};
     }
     plan.Value().stopWhenFurnished = true;
-    _bot.emplace(std::move(plan).Value(), _setup.Input());
-    _bot->RunFrames(_setup.GetEngine(), FRAME_STEP, 0);
-    if (_bot->Failed()) {
-        return Failure{_bot->Summary().failures.front()};
+    LevelBot bot(std::move(plan).Value(), _setup.Input());
+    bot.RunFrames(_setup.GetEngine(), FRAME_STEP, 0);
+    if (bot.Failed()) {
+        return Failure{bot.Summary().failures.front()};
     }
     const GameplayController* gameplay = GameplayController::Instance();
     const LevelSettings* settings = gameplay ? gameplay->CurrentLevelSettings() : nullptr;
     if (!settings || settings->Name() != _levelName ||
-        _bot->Summary().itemsPlaced != static_cast<int>(settings->Interiors().size())) {
+        bot.Summary().itemsPlaced != static_cast<int>(settings->Interiors().size())) {
         return Failure{fmt::format("the bot left {} with {} items placed",
-                                   settings ? settings->Name() : "no level", _bot->Summary().itemsPlaced)};
+                                   settings ? settings->Name() : "no level", bot.Summary().itemsPlaced)};
     }
     Settle();
     return {};
@@ -193,7 +199,40 @@ void FurnishedLevel::Render() {
     _context->Finish();
 }
 
-InteriorObjectController* FurnishedLevel::LargestReachableItem(bool carpet, Vec2& pressPoint) const {
+std::optional<Vec2> FurnishedLevel::PressPoint(const SceneObject& object) {
+    const Camera* camera = Camera::Main();
+    const BoxCollider* collider = object.GetComponent<BoxCollider>();
+    if (!camera || !collider) {
+        return std::nullopt;
+    }
+    // Points over the collider's top, the middle first, then rings farther out: a carpet partly
+    // under a sofa still shows an edge a finger can take.
+    const AxisBox bounds = collider->Bounds();
+    for (int ring = 0; ring <= PRESS_RINGS; ++ring) {
+        for (int x = -ring; x <= ring; ++x) {
+            for (int z = -ring; z <= ring; ++z) {
+                if (std::max(std::abs(x), std::abs(z)) != ring) {
+                    continue;
+                }
+                const Vec3 fraction(static_cast<float>(x) / PRESS_RINGS, 1.0f,
+                                    static_cast<float>(z) / PRESS_RINGS);
+                const Vec3 screen =
+                    camera->WorldToScreenPoint(bounds.center + 0.9f * fraction * bounds.extents);
+                const Vec2 point(screen.x, screen.y);
+                if (screen.z <= 0.0f || UiRaycaster::RaycastAll(point)) {
+                    continue;
+                }
+                const SceneObject* hit = Input().CameraPicker().Pick(point);
+                if (hit && (hit == &object || hit->IsChildOf(&object))) {
+                    return point;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+InteriorObjectController* FurnishedLevel::LargestReachableItem(bool carpet, Vec2& pressPoint) {
     std::vector<InteriorObjectController*> items;
     GameplayController::Instance()->CurrentRoom()->GetComponentsInChildren(items, Inactive::Skip);
     std::erase_if(items, [carpet](const InteriorObjectController* item) {
@@ -204,12 +243,53 @@ InteriorObjectController* FurnishedLevel::LargestReachableItem(bool carpet, Vec2
     std::stable_sort(items.begin(), items.end(),
                      [](const auto* a, const auto* b) { return FootprintCells(*a) > FootprintCells(*b); });
     for (InteriorObjectController* item : items) {
-        if (const std::optional<Vec2> point = _bot->PressPoint(item->Owner())) {
+        if (const std::optional<Vec2> point = PressPoint(item->Owner())) {
             pressPoint = *point;
             return item;
         }
     }
     return nullptr;
+}
+
+bool FurnishedLevel::PutBack(InteriorObjectController& item, Vec3 restPosition) {
+    PlacementSearch search(item);
+    const std::vector<PlacementSpot> spots = search.FindSpots();
+    const auto spot = std::find_if(spots.begin(), spots.end(), [&](const PlacementSpot& candidate) {
+        return glm::distance(candidate.itemPosition, restPosition) < 1e-3f;
+    });
+    if (spot == spots.end()) {
+        return false;
+    }
+    Input().QueueMove(spot->pointerPosition);
+    Frame();
+    Input().QueueRelease(spot->pointerPosition);
+    Frame();
+    Settle();
+    return glm::distance(item.Owner().Position(), restPosition) < 1e-3f;
+}
+
+Vec2 FurnishedLevel::ShiftTowardRoomMiddle(const InteriorObjectController& item, float metres) const {
+    std::vector<PlacementCell*> cells;
+    GameplayController::Instance()->CurrentRoom()->GetComponentsInChildren(cells, Inactive::Skip);
+    const int floorLayer = PhysicsLayers::LayerFromName("ConnectingSurfaceFloor");
+    Vec3 middle(0.0f);
+    int floorCells = 0;
+    for (const PlacementCell* cell : cells) {
+        if (cell->Owner().Layer() == floorLayer) {
+            middle += cell->Owner().Position();
+            ++floorCells;
+        }
+    }
+    const Vec3 pivot = item.Owner().Position();
+    Vec3 toward = floorCells > 0 ? middle / static_cast<float>(floorCells) - pivot : Vec3(0.0f);
+    toward.y = 0.0f;
+    const Camera* camera = PlacementSearch::FindGameCamera();
+    if (!camera || glm::length(toward) < 1e-3f) {
+        return Vec2(0.0f);
+    }
+    const Vec3 from = camera->WorldToScreenPoint(pivot);
+    const Vec3 to = camera->WorldToScreenPoint(pivot + glm::normalize(toward) * metres);
+    return Vec2(to.x - from.x, to.y - from.y);
 }
 
 int FurnishedLevel::PlacementCellDraws() const {

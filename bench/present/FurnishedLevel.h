@@ -8,7 +8,6 @@
 // benchmark can time the drawing alone.
 
 #include "apps/furnish/GameSetup.h"
-#include "apps/furnish/LevelBot.h"
 #include "engine/core/Result.h"
 #include "engine/present/ScenePresenter.h"
 #include "engine/render/OffscreenContext.h"
@@ -20,6 +19,7 @@
 namespace furnish {
 
 class InteriorObjectController;
+class SceneObject;
 
 class FurnishedLevel {
 public:
@@ -50,7 +50,13 @@ public:
 
     // The placed item with the most footprint cells of one kind (a carpet, or an item standing
     // on the floor) that a press can reach, with the point to press; null when there is none.
-    InteriorObjectController* LargestReachableItem(bool carpet, Vec2& pressPoint) const;
+    InteriorObjectController* LargestReachableItem(bool carpet, Vec2& pressPoint);
+    // Drags the lifted item back onto the spot where it stood before it was lifted and lets go
+    // there, then lets the room settle; false when that spot is no longer valid for it.
+    bool PutBack(InteriorObjectController& item, Vec3 restPosition);
+    // The screen offset, in pixels, that carries a point over the item's pivot this many metres
+    // across the floor toward the middle of the room's floor cells.
+    Vec2 ShiftTowardRoomMiddle(const InteriorObjectController& item, float metres) const;
     // Mesh draws of the last frame drawn that sit exactly where a placement cell's mesh
     // renderer is: the game disables those renderers, so this should be 0.
     int PlacementCellDraws() const;
@@ -62,13 +68,15 @@ public:
     PointerInput& Input() { return _setup.Input(); }
 
 private:
+    // A screen point over the top of the object's collider where a press reaches the object (no
+    // widget above it, no other collider in front), or none.
+    std::optional<Vec2> PressPoint(const SceneObject& object);
     // Picks the level of the largest room with the most items and stores its number.
     Result<void> ChooseLevel();
 
     GameSetup _setup;
     std::unique_ptr<OffscreenContext> _context; // outlives the presenter, whose GL objects it holds
     std::unique_ptr<ScenePresenter> _presenter;
-    std::optional<LevelBot> _bot;
     std::string _levelName;
     std::string _description;
 };

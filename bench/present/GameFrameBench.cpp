@@ -17,10 +17,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <map>
-#include <numbers>
 
 namespace furnish {
 namespace {
@@ -34,10 +32,11 @@ enum class Activity {
 
 // Frames drawn before timing: the lift and fade animations play out and the shader variants compile.
 constexpr int WARM_UP_FRAMES = 90;
-// The held finger circles its press point this far, in pixels, once in this many frames: every
-// frame moves the item a little, and now and then onto the next cell.
-constexpr float DRAG_RADIUS = 60.0f;
-constexpr int DRAG_PERIOD_FRAMES = 90;
+// The held finger sweeps this far across the floor toward the room's middle and back, once in
+// this many frames: a few pixels a frame and a new cell every few frames, so the item glides in
+// every frame, as in a quick drag.
+constexpr float DRAG_SWEEP_METRES = 2.0f;
+constexpr int DRAG_PERIOD_FRAMES = 60;
 
 // Set up once by main and shared by every case, so each starts from the furnished room at rest.
 FurnishedLevel* sharedLevel = nullptr;
@@ -56,10 +55,11 @@ double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::s
     return std::chrono::duration<double>(to - from).count();
 }
 
-Vec2 FingerOffset(int frame) {
-    const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(frame % DRAG_PERIOD_FRAMES) /
-                        static_cast<float>(DRAG_PERIOD_FRAMES);
-    return DRAG_RADIUS * Vec2(std::cos(angle), std::sin(angle));
+// How far along its sweep the finger is at a frame, from 0 to 1 and back.
+float SweepFraction(int frame) {
+    const int half = DRAG_PERIOD_FRAMES / 2;
+    const int phase = frame % DRAG_PERIOD_FRAMES;
+    return static_cast<float>(phase < half ? phase : DRAG_PERIOD_FRAMES - phase) / static_cast<float>(half);
 }
 
 // "Cube 52, RoundedCube 40, ...": the last frame's mesh draws by mesh.
@@ -80,6 +80,8 @@ void GameFrame(benchmark::State& state, Activity activity) {
     game.Context().MakeCurrent();
     InteriorObjectController* item = nullptr;
     Vec2 press(0.0f);
+    Vec2 sweep(0.0f);
+    Vec3 restPosition(0.0f);
     std::string what = "at rest";
     if (activity != Activity::AtRest) {
         item = game.LargestReachableItem(activity == Activity::DraggingCarpet, press);
@@ -87,18 +89,20 @@ void GameFrame(benchmark::State& state, Activity activity) {
             state.SkipWithError("no placed item of the kind can be pressed");
             return;
         }
+        restPosition = item->Owner().Position();
         game.Input().QueuePress(press);
         game.Frame();
         if (!item->IsDragging()) {
             state.SkipWithError(fmt::format("pressing '{}' did not lift it", item->Owner().Name()).c_str());
             return;
         }
+        sweep = game.ShiftTowardRoomMiddle(*item, DRAG_SWEEP_METRES);
         what = item->Owner().Name() + " dragged";
     }
     int frame = 0;
     const auto gameFrame = [&] {
         if (item) {
-            game.Input().QueueMove(press + FingerOffset(frame));
+            game.Input().QueueMove(press + SweepFraction(frame) * sweep);
         }
         ++frame;
         game.Frame();
@@ -139,13 +143,9 @@ void GameFrame(benchmark::State& state, Activity activity) {
     if (const char* folder = std::getenv("FURNISH_BENCH_SCREENSHOTS")) {
         (void)game.Context().SaveScreenshot(fmt::format("{}/{}.png", folder, static_cast<int>(activity)));
     }
-    if (item) {
-        // Back where it was pressed and let go there, so the next case finds the room as it was.
-        game.Input().QueueMove(press);
-        game.Frame();
-        game.Input().QueueRelease(press);
-        game.Frame();
-        game.Settle();
+    if (item && !game.PutBack(*item, restPosition)) {
+        state.SkipWithError(
+            fmt::format("'{}' could not be put back where it stood", item->Owner().Name()).c_str());
     }
 }
 
