@@ -118,11 +118,13 @@ void MeasureFrames(benchmark::State& state, int samples, RendererSettings settin
     context.Value()->Finish();
     const double cpuBefore = ProcessCpuSeconds();
     double castersDrawn = 0.0;
+    double cachedDraws = 0.0;
     for (auto _ : state) {
         next();
         renderer.Value()->Render(list, globals, target);
         context.Value()->Finish();
         castersDrawn += renderer.Value()->LastFrameStats().shadowCastersDrawn;
+        cachedDraws += renderer.Value()->LastFrameStats().cachedDraws;
     }
     const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
     state.counters["allThreadsCpuMs"] = cpuSeconds * 1000.0 / static_cast<double>(state.iterations());
@@ -131,6 +133,8 @@ void MeasureFrames(benchmark::State& state, int samples, RendererSettings settin
     state.counters["triangles"] = stats.triangles;
     // Casters drawn into the shadow map per frame: none while nothing moves.
     state.counters["shadowCasters"] = castersDrawn / static_cast<double>(state.iterations());
+    // Solid draws per frame copied from the view cache instead of drawn.
+    state.counters["cachedDraws"] = cachedDraws / static_cast<double>(state.iterations());
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(context.Value()->RendererName());

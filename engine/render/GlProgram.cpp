@@ -114,4 +114,10 @@ void GlProgram::ApplyGlobals(const GlobalShaderValues& globals) const {
     }
 }
 
+void GlProgram::AppendGlobals(const GlobalShaderValues& globals, std::vector<float>& values) const {
+    for (const GlobalUniform& global : _globals) {
+        values.push_back(globals.GetGlobalFloat(global.globalId));
+    }
+}
+
 } // namespace furnish

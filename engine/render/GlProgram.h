@@ -33,6 +33,8 @@ public:
     GLint Uniform(const char* name) const;
     // Writes every global value the program declares; the program must be in use.
     void ApplyGlobals(const GlobalShaderValues& globals) const;
+    // Appends the values of the globals the program declares, in a fixed order.
+    void AppendGlobals(const GlobalShaderValues& globals, std::vector<float>& values) const;
 
 private:
     struct GlobalUniform {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <tuple>
 
@@ -48,6 +49,36 @@ float LargestSide(const AxisBox& box) {
 // Opaque draws are ordered near to far in this many bands; inside a band draws of one mesh
 // share an instanced call. More bands reject more hidden pixels early, fewer make fewer calls.
 constexpr std::uint32_t OPAQUE_BANDS = 4;
+
+// After this many frames in which nothing changed, casters the shadow map singled out as
+// moving (an item that was dragged and dropped) are folded back into its static layer, and
+// the draws left out of the view cache are drawn into it.
+constexpr int SETTLE_FRAMES = 10;
+
+// Pixels of the target inside a rectangle of device coordinates, rounded outwards with a
+// pixel to spare for rasterisation at the edges.
+PixelRect PixelRectOf(const Vec4& device, const RenderTarget& target) {
+    const float width = static_cast<float>(target.width);
+    const float height = static_cast<float>(target.height);
+    const int left = std::max(0, static_cast<int>(std::floor((device.x * 0.5f + 0.5f) * width)) - 1);
+    const int bottom = std::max(0, static_cast<int>(std::floor((device.y * 0.5f + 0.5f) * height)) - 1);
+    const int right =
+        std::min(target.width, static_cast<int>(std::ceil((device.z * 0.5f + 0.5f) * width)) + 1);
+    const int top =
+        std::min(target.height, static_cast<int>(std::ceil((device.w * 0.5f + 0.5f) * height)) + 1);
+    return {left, bottom, right - left, top - bottom};
+}
+
+// The smallest rectangle holding both (min x, min y, max x, max y).
+Vec4 Union(const Vec4& a, const Vec4& b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+
+bool Overlap(const Vec4& a, const Vec4& b) {
+    return a.x <= b.z && b.x <= a.z && a.y <= b.w && b.y <= a.w;
+}
+
+constexpr Vec4 NO_RECTANGLE{1e30f, 1e30f, -1e30f, -1e30f};
 
 void Merge(AxisBox& into, const AxisBox& box, bool& empty) {
     if (empty) {
@@ -220,6 +251,9 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
     _translucent.clear();
     _casters.Clear();
     _casters.SetLight(list.light.direction);
+    _snapshot.Clear();
+    _bounds.resize(list.meshes.size());
+    _screens.resize(list.meshes.size());
     bool empty = true;
     for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
         const MeshDraw& draw = list.meshes[i];
@@ -228,9 +262,12 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
                 Log::Warning("render list draw {} names a mesh the library does not have; it is skipped", i);
                 _warnedMissingMesh = true;
             }
+            _snapshot.Add(draw, UINT32_MAX);
             continue;
         }
+        _snapshot.Add(draw, _meshes.Revision(draw.mesh));
         const AxisBox bounds = TransformBounds(_meshes.Get(draw.mesh).bounds, draw.world);
+        _bounds[i] = bounds;
         const bool mirrored = glm::determinant(glm::mat3(draw.world)) < 0.0f;
         const MeshHandle detail = DetailOnScreen(draw.mesh, bounds, frame);
         if (draw.castsShadow) {
@@ -249,8 +286,9 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
             _translucent.push_back({depth, 0, draw.receivesShadow, detail.index, mirrored, i,
                                     DrawOrder::ScreenRectangle(frame.viewProjection, bounds)});
         } else {
+            _screens[i] = DrawOrder::ScreenRectangle(frame.viewProjection, bounds);
             _opaque.push_back({DrawOrder::FarthestDepth(frame.view, bounds), 0, draw.receivesShadow,
-                               detail.index, mirrored, i});
+                               detail.index, mirrored, i, _screens[i]});
         }
     }
     DrawOrder::NearToFarInBands(_opaque, OPAQUE_BANDS);
@@ -287,12 +325,19 @@ void Renderer::AddRuns(const RenderList& list, const std::vector<DrawKey>& keys,
     }
 }
 
-void Renderer::BuildInstances(const RenderList& list, bool withCasters, bool drawStaticLayer) {
+void Renderer::BuildInstances(const RenderList& list, bool withCasters, bool drawStaticLayer,
+                              bool drawCache) {
     _instances.Clear();
     _runs.clear();
     _translucentRuns.clear();
     _casterRuns.clear();
+    _cachedRuns.clear();
+    _redrawRuns.clear();
     AddRuns(list, _opaque, _runs);
+    if (drawCache) {
+        AddRuns(list, _cachedOpaque, _cachedRuns);
+    }
+    AddRuns(list, _redrawOpaque, _redrawRuns);
     AddRuns(list, _translucent, _translucentRuns);
     // The casters get their own instances only in frames that draw the map (only the
     // moving ones when the static layer holds), each in the version of its mesh that
@@ -345,13 +390,15 @@ void Renderer::PlanShadowMap(const RenderList& list, const AxisBox& casterBounds
     for (std::size_t i = 0; layerHolds && i < _casters.Count(); ++i) {
         layerHolds = _movingCasters[i] || _casters.SameCaster(i, _staticCasters);
     }
-    frame.drawStaticLayer = !layerHolds;
+    // A scene that kept still for a while folds its moving casters back into the layer.
+    frame.drawStaticLayer = !layerHolds || frame.settle;
     if (frame.drawStaticLayer) {
+        ++_staticLayerGeneration;
         // Casters that moved since the last frame are likely to move on (an item being
         // dragged), so they stay out of the new static layer. When most moved, the scene
         // changed as a whole and nothing is singled out.
         _movingCasters.assign(_casters.Count(), false);
-        if (_casters.SameLightAndCount(_previousCasters)) {
+        if (!frame.settle && _casters.SameLightAndCount(_previousCasters)) {
             std::size_t moving = 0;
             for (std::size_t i = 0; i < _casters.Count(); ++i) {
                 _movingCasters[i] = !_casters.SameCaster(i, _previousCasters);
@@ -533,12 +580,24 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     AxisBox casterBounds;
     ClassifyDraws(list, frame, casterBounds);
     frame.hasShadows = list.light.castsShadows && _stats.shadowCasters > 0;
+    MakeViewKey(list, target, frame, globals, _key, _keyGlobals);
+    bool still = _snapshot.Count() == _previousSnapshot.Count() &&
+                 SameKey(_key, _keyGlobals, _previousKey, _previousKeyGlobals);
+    for (std::size_t i = 0; still && i < _snapshot.Count(); ++i) {
+        still = _snapshot.Same(i, _previousSnapshot);
+    }
+    _stillFrames = still ? _stillFrames + 1 : 0;
+    frame.settle = _stillFrames == SETTLE_FRAMES &&
+                   std::find(_movingCasters.begin(), _movingCasters.end(), true) != _movingCasters.end();
     // The map of an earlier frame still holds while no caster and not the light changed.
-    frame.drawShadowMap = frame.hasShadows && !(_shadowMapValid && _casters.SameAs(_drawnCasters));
+    frame.drawShadowMap =
+        frame.hasShadows && (!(_shadowMapValid && _casters.SameAs(_drawnCasters)) || frame.settle);
     if (frame.drawShadowMap) {
         PlanShadowMap(list, casterBounds, frame);
     }
-    BuildInstances(list, frame.drawShadowMap, frame.drawStaticLayer);
+    _key.staticLayer = _staticLayerGeneration;
+    PlanViewCache(list, target, frame);
+    BuildInstances(list, frame.drawShadowMap, frame.drawStaticLayer, frame.drawCache);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -551,25 +610,42 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
         _drawnCasters = _casters;
         _shadowMapValid = true;
     }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(0, 0, target.width, target.height);
-    glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glActiveTexture(GL_TEXTURE0 + SHADOW_TEXTURE_UNIT);
-    glBindTexture(GL_TEXTURE_2D, _shadowMap->Texture());
-
-    if (!_opaque.empty() || !_translucent.empty()) {
+    if (!_opaque.empty() || !_translucent.empty() || !_cachedRuns.empty() || !_redrawRuns.empty()) {
         PrepareLitPrograms(list, globals, frame);
     }
-    for (const InstanceRun& run : _runs) {
-        UseLitProgram(OPAQUE, run.receives, frame);
-        SetFrontFace(frame.view, run.mirrored);
-        DrawInstances(run.mesh, run.first, run.count);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    if (frame.drawCache) {
+        DrawViewCache(frame);
     }
+    glViewport(0, 0, target.width, target.height);
+    if (frame.useCache && !_viewCache.CopyInto(target, frame.depthRect)) {
+        // Prepare tried a copy, so this is not expected; the frames after this one are drawn whole.
+        Log::Warning(
+            "the GL refused to copy the view cache into the target; frames are drawn whole from now on");
+        _viewCacheUnsupported = true;
+        _viewCacheValid = false;
+    }
+    if (!frame.useCache) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
+        glClearDepthf(1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glActiveTexture(GL_TEXTURE0 + SHADOW_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, _shadowMap->Texture());
+    if (!_redrawRuns.empty()) {
+        // The cached receivers where a moving caster's shadow can fall, drawn again over
+        // their own copied pixels with the whole map.
+        const PixelRect region = PixelRectOf(frame.shadowRegion, target);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(region.x, region.y, region.width, region.height);
+        glDepthFunc(GL_LEQUAL);
+        DrawRuns(_redrawRuns, frame);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    DrawRuns(_runs, frame);
 
     // Blending keeps the target's alpha at one, so screenshots stay opaque.
     glEnable(GL_BLEND);
@@ -582,6 +658,201 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     glUseProgram(0);
     _currentProgram = 0;
     _previousCasters.Swap(_casters);
+    _previousSnapshot.Swap(_snapshot);
+    std::swap(_previousKey, _key);
+    _previousKeyGlobals.swap(_keyGlobals);
+}
+
+void Renderer::MakeViewKey(const RenderList& list, const RenderTarget& target, const FrameState& frame,
+                           const GlobalShaderValues& globals, ViewKey& key,
+                           std::vector<float>& values) const {
+    key.viewProjection = frame.viewProjection;
+    key.cameraPosition = frame.cameraPosition;
+    key.light = list.light;
+    key.ambient = list.ambientColor;
+    key.ground = list.groundAmbientColor;
+    key.clear = list.clearColor;
+    key.target = target;
+    key.staticLayer = _staticLayerGeneration;
+    values.clear();
+    _programs[ShaderLibrary::Solid().index].AppendGlobals(globals, values);
+    _receiverLit[OPAQUE].AppendGlobals(globals, values);
+    key.globals = values.size();
+}
+
+bool Renderer::SameKey(const ViewKey& a, const std::vector<float>& aValues, const ViewKey& b,
+                       const std::vector<float>& bValues) {
+    const auto same = [](const auto& x, const auto& y) {
+        return std::memcmp(&x, &y, sizeof(x)) == 0;
+    };
+    return same(a.viewProjection, b.viewProjection) && same(a.cameraPosition, b.cameraPosition) &&
+           same(a.light.direction, b.light.direction) && same(a.light.color, b.light.color) &&
+           same(a.light.intensity, b.light.intensity) && a.light.castsShadows == b.light.castsShadows &&
+           same(a.light.shadowStrength, b.light.shadowStrength) && same(a.ambient, b.ambient) &&
+           same(a.ground, b.ground) && same(a.clear, b.clear) &&
+           a.target.framebuffer == b.target.framebuffer && a.target.width == b.target.width &&
+           a.target.height == b.target.height && a.staticLayer == b.staticLayer && aValues == bValues;
+}
+
+bool Renderer::CacheHolds() const {
+    if (!_viewCacheValid || _snapshot.Count() != _cacheSnapshot.Count() ||
+        !SameKey(_key, _keyGlobals, _cacheKey, _cacheKeyGlobals)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < _inCache.size(); ++i) {
+        if (_inCache[i] && !_snapshot.Same(i, _cacheSnapshot)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target, FrameState& frame) {
+    _cachedOpaque.clear();
+    _redrawOpaque.clear();
+    if (!_settings.cacheStillView || _viewCacheUnsupported) {
+        return;
+    }
+    // By list position, the casters the shadow map draws apart because they move: their
+    // shadows must not be baked into the cache.
+    _movingDraws.assign(list.meshes.size(), false);
+    if (frame.hasShadows) {
+        for (const CasterKey& key : _casterKeys) {
+            _movingDraws[key.index] = key.caster < _movingCasters.size() && _movingCasters[key.caster];
+        }
+    }
+    const bool holds = CacheHolds() && !frame.settle;
+    if (!holds) {
+        _viewCacheValid = false;
+        // A view that changes as a whole (the camera moving) is drawn directly: a cache drawn
+        // every frame would only add its copy. A static layer drawn again this frame is no such
+        // change; the cache is drawn with the new one.
+        ViewKey previous = _previousKey;
+        previous.staticLayer = _key.staticLayer;
+        if (!SameKey(_key, _keyGlobals, previous, _previousKeyGlobals)) {
+            return;
+        }
+        // The cache takes the solid draws that kept still since the last frame and do not
+        // cast a moving shadow; with most of them moving, there is little to save.
+        _inCache.assign(list.meshes.size(), false);
+        std::size_t still = 0;
+        for (const DrawKey& key : _opaque) {
+            _inCache[key.index] = _snapshot.Same(key.index, _previousSnapshot) && !_movingDraws[key.index];
+            still += _inCache[key.index] ? 1 : 0;
+        }
+        if (still == 0 || still * 2 < _opaque.size()) {
+            return;
+        }
+        if (!_viewCache.Prepare(target)) {
+            Log::Info("the render target cannot take a copy of the view cache; frames are drawn whole");
+            _viewCacheUnsupported = true;
+            return;
+        }
+        _cacheKey = _key;
+        _cacheKeyGlobals = _keyGlobals;
+        _cacheSnapshot = _snapshot;
+        _viewCacheValid = true;
+        frame.drawCache = true;
+        _stats.viewCacheDrawn = true;
+    }
+    frame.useCache = true;
+    // Solid draws split into the cached ones and those drawn over the copy; both keep their order.
+    std::size_t live = 0;
+    for (const DrawKey& key : _opaque) {
+        if (_inCache[key.index]) {
+            _cachedOpaque.push_back(key);
+        } else {
+            _opaque[live++] = key;
+        }
+    }
+    _opaque.resize(live);
+    _stats.cachedDraws = static_cast<int>(_cachedOpaque.size());
+    PlanShadowRegion(frame);
+    PlanDepthRect(list, target, frame);
+}
+
+void Renderer::PlanShadowRegion(FrameState& frame) {
+    // The moving casters' shadows on cached receivers: the casters' box swept along the
+    // light down to the lowest cached receiver.
+    AxisBox movers;
+    bool none = true;
+    float floor = 1e30f;
+    for (std::size_t i = 0; i < _movingDraws.size(); ++i) {
+        if (_movingDraws[i]) {
+            Merge(movers, _bounds[i], none);
+        }
+    }
+    for (const DrawKey& key : _cachedOpaque) {
+        if (key.receives) {
+            floor = std::min(floor, _bounds[key.index].Min().y);
+        }
+    }
+    if (none || floor == 1e30f || !frame.hasShadows) {
+        return;
+    }
+    const Vec3 direction = glm::normalize(_key.light.direction);
+    Vec4 region = NO_RECTANGLE;
+    if (direction.y > -0.05f) {
+        region = Vec4(-1.0f, -1.0f, 1.0f, 1.0f); // a grazing light throws shadows across the room
+    } else {
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                            (corner & 4) ? 1.0f : -1.0f);
+            const Vec3 point = movers.center + movers.extents * sign;
+            const Vec3 landed = point + direction * (std::max(0.0f, point.y - floor) / -direction.y);
+            const AxisBox both = AxisBox::FromMinMax(glm::min(point, landed), glm::max(point, landed));
+            region = Union(region, DrawOrder::ScreenRectangle(frame.viewProjection, both));
+        }
+    }
+    frame.shadowRegion = region;
+    frame.hasShadowRegion = true;
+    for (const DrawKey& key : _cachedOpaque) {
+        if (key.receives && Overlap(key.screen, region)) {
+            _redrawOpaque.push_back(key);
+        }
+    }
+}
+
+void Renderer::PlanDepthRect(const RenderList& list, const RenderTarget& target, FrameState& frame) {
+    Vec4 drawn = NO_RECTANGLE;
+    for (const DrawKey& key : _opaque) {
+        drawn = Union(drawn, key.screen);
+    }
+    for (const DrawKey& key : _translucent) {
+        drawn = Union(drawn, key.screen);
+    }
+    if (!_redrawOpaque.empty()) {
+        drawn = Union(drawn, frame.shadowRegion);
+    }
+    for (const SpriteDraw& sprite : list.sprites) {
+        const float reach = 0.5f * std::max(sprite.size.x, sprite.size.y);
+        const Vec3 center(sprite.world[3]);
+        const Vec3 extents = sprite.orientation == SpriteOrientation::Billboard
+                                 ? Vec3(reach)
+                                 : glm::abs(Vec3(sprite.world[0])) * (0.5f * sprite.size.x) +
+                                       glm::abs(Vec3(sprite.world[1])) * (0.5f * sprite.size.y);
+        drawn = Union(drawn, DrawOrder::ScreenRectangle(frame.viewProjection, AxisBox{center, extents}));
+    }
+    frame.depthRect = drawn.x > drawn.z ? PixelRect{} : PixelRectOf(glm::clamp(drawn, -1.0f, 1.0f), target);
+}
+
+void Renderer::DrawViewCache(const FrameState& frame) {
+    _viewCache.BeginDrawing();
+    glClearColor(_key.clear.r, _key.clear.g, _key.clear.b, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Lit by the static layer alone: the moving casters' shadows are drawn over the copy.
+    glActiveTexture(GL_TEXTURE0 + SHADOW_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, _shadowMap->StaticTexture());
+    DrawRuns(_cachedRuns, frame);
+}
+
+void Renderer::DrawRuns(const std::vector<InstanceRun>& runs, const FrameState& frame) {
+    for (const InstanceRun& run : runs) {
+        UseLitProgram(OPAQUE, run.receives, frame);
+        SetFrontFace(frame.view, run.mirrored);
+        DrawInstances(run.mesh, run.first, run.count);
+    }
 }
 
 } // namespace furnish

@@ -10,6 +10,7 @@
 // frame does not allocate.
 
 #include "engine/render/DrawOrder.h"
+#include "engine/render/DrawSnapshot.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlobalShaderValues.h"
 #include "engine/render/GpuMeshCache.h"
@@ -22,6 +23,7 @@
 #include "engine/render/ShadowMap.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/UiBatch.h"
+#include "engine/render/ViewCache.h"
 
 #include <memory>
 #include <vector>
@@ -39,6 +41,7 @@ struct RendererSettings {
     ShadowFilter shadowFilter = ShadowFilter::Hard; // edge filtering of shadows
     int shadowMapSize = 512;                        // texels on a side
     float shadowSoftness = 1.5f;                    // spacing of the soft filter's taps, in texels
+    bool cacheStillView = true; // copy the meshes that kept still from an earlier frame (ViewCache)
 };
 
 // What the last frame cost.
@@ -49,6 +52,8 @@ struct RenderStats {
     int translucentDraws = 0;
     bool shadowMapDrawn = false; // false when the map of an earlier frame still held
     int shadowCastersDrawn = 0;  // casters drawn into the map (the moving ones only, when the rest held)
+    int cachedDraws = 0;         // solid draws copied from the view cache instead of drawn
+    bool viewCacheDrawn = false; // the view cache was drawn again this frame
 };
 
 class Renderer {
@@ -82,6 +87,22 @@ private:
         bool hasShadows = false;
         bool drawShadowMap = false;
         bool drawStaticLayer = false; // the casters that keep still are drawn again too
+        bool settle = false;          // the scene kept still long enough to fold the moving casters in
+        bool useCache = false;        // the frame starts from the view cache
+        bool drawCache = false;       // the view cache is drawn again first
+        Vec4 shadowRegion{0.0f};      // where moving casters' shadows can fall, device coordinates
+        bool hasShadowRegion = false;
+        PixelRect depthRect; // where the frame draws over the cache with the depth test
+    };
+    // What the view cache's pixels depend on besides its draws.
+    struct ViewKey {
+        Mat4 viewProjection{1.0f};
+        Vec3 cameraPosition{0.0f};
+        DirectionalLight light;
+        Color ambient, ground, clear;
+        RenderTarget target;
+        std::uint32_t staticLayer = 0; // generation of the shadow map's static layer
+        std::size_t globals = 0;       // count of the solid programs' global values
     };
     // A shadow caster, grouped by layer and then by mesh (the version for its size in the
     // map) and winding.
@@ -109,7 +130,7 @@ private:
     RenderStatus CompileReceiverVariant(const ShaderDefinition& definition, std::size_t which);
     void CreateTextures();
     void ClassifyDraws(const RenderList& list, const FrameState& frame, AxisBox& casterBounds);
-    void BuildInstances(const RenderList& list, bool withCasters, bool drawStaticLayer);
+    void BuildInstances(const RenderList& list, bool withCasters, bool drawStaticLayer, bool drawCache);
     // Appends the instances of the keys and the runs of consecutive keys that share a call.
     void AddRuns(const RenderList& list, const std::vector<DrawKey>& keys, std::vector<InstanceRun>& runs);
     void PlanShadowMap(const RenderList& list, const AxisBox& casterBounds, FrameState& frame);
@@ -119,6 +140,16 @@ private:
     void UseLitProgram(std::size_t which, bool receives, const FrameState& frame);
     MeshHandle DetailOnScreen(MeshHandle mesh, const AxisBox& bounds, const FrameState& frame) const;
     void DrawInstances(MeshHandle mesh, std::uint32_t first, std::uint32_t count);
+    void MakeViewKey(const RenderList& list, const RenderTarget& target, const FrameState& frame,
+                     const GlobalShaderValues& globals, ViewKey& key, std::vector<float>& values) const;
+    static bool SameKey(const ViewKey& a, const std::vector<float>& aValues, const ViewKey& b,
+                        const std::vector<float>& bValues);
+    bool CacheHolds() const;
+    void PlanViewCache(const RenderList& list, const RenderTarget& target, FrameState& frame);
+    void PlanShadowRegion(FrameState& frame);
+    void PlanDepthRect(const RenderList& list, const RenderTarget& target, FrameState& frame);
+    void DrawViewCache(const FrameState& frame);
+    void DrawRuns(const std::vector<InstanceRun>& runs, const FrameState& frame);
     void DrawSprites(const RenderList& list, const FrameState& frame);
     void DrawTranslucent(const FrameState& frame);
     void DrawUi(const RenderList& list, const RenderTarget& target);
@@ -163,6 +194,26 @@ private:
     ShadowCasterSet _staticCasters;   // the casters when the static layer was drawn
     std::vector<bool> _movingCasters; // by position: left out of the static layer
     bool _shadowMapValid = false;
+    std::uint32_t _staticLayerGeneration = 0;
+    std::vector<AxisBox> _bounds;   // world bounds of each list draw, this frame
+    std::vector<Vec4> _screens;     // and their screen rectangles (solid draws only)
+    std::vector<bool> _movingDraws; // by list position: a caster the shadow map treats as moving
+    DrawSnapshot _snapshot;         // this frame's draws
+    DrawSnapshot _previousSnapshot; // the last frame's
+    ViewKey _key, _previousKey;     // this frame's and the last frame's
+    std::vector<float> _keyGlobals, _previousKeyGlobals;
+    int _stillFrames = 0; // frames in a row in which nothing changed
+    ViewCache _viewCache;
+    bool _viewCacheUnsupported = false;
+    bool _viewCacheValid = false;
+    ViewKey _cacheKey; // what the cache was drawn from
+    std::vector<float> _cacheKeyGlobals;
+    DrawSnapshot _cacheSnapshot;
+    std::vector<bool> _inCache; // by list position: drawn into the cache
+    std::vector<DrawKey> _cachedOpaque;
+    std::vector<DrawKey> _redrawOpaque; // cached receivers inside the moving casters' shadow region
+    std::vector<InstanceRun> _cachedRuns;
+    std::vector<InstanceRun> _redrawRuns;
     GLenum _frontFace = GL_CCW;
     bool _warnedMissingMesh = false;
     RenderStats _stats;

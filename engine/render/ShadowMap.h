@@ -32,6 +32,8 @@ public:
     const Mat4& LightViewProjection() const { return _lightViewProjection; }
     // The depth texture.
     GLuint Texture() const { return _texture; }
+    // The depth texture of the static layer alone, sampled like the map.
+    GLuint StaticTexture() const { return _staticTexture; }
     // Side length in texels.
     int Size() const { return _size; }
     // World size of one texel, from the last Fit.

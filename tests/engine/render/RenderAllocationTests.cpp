@@ -55,10 +55,11 @@ TEST(RenderAllocation, WarmedUpFrameDoesNotAllocate) {
 #ifndef FURNISH_COUNT_ALLOCATIONS
     GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
 #endif
-    RenderTestContext context(180, 320);
+    // Not multisampled, so frames go through the view cache as a window's do.
+    RenderTestContext context(180, 320, RendererSettings{}, 0);
     ASSERT_TRUE(context.IsReady()) << context.Error();
     RenderList list = context.RoomScene();
-    const auto fill = [&] {
+    const auto fill = [&](float moved) {
         list.Clear();
         MeshDraw floor = context.Mesh("Plane", Vec3(0.0f), Vec3(6.0f, 1.0f, 6.0f), Color{});
         floor.castsShadow = false;
@@ -69,6 +70,9 @@ TEST(RenderAllocation, WarmedUpFrameDoesNotAllocate) {
                 Vec3(0.5f), Color{0.6f, 0.7f, 0.6f, 1.0f});
             if (i % 3 == 0) {
                 box.material.shader = ShaderLibrary::Translucent();
+            }
+            if (i == 1) {
+                box.world[3].x += moved;
             }
             list.meshes.push_back(box);
         }
@@ -81,16 +85,21 @@ TEST(RenderAllocation, WarmedUpFrameDoesNotAllocate) {
         text.size = Vec2(100.0f, 40.0f);
         list.ui.AddText(text, "Restart level");
     };
-    fill();
-    context.Render(list);
-    fill();
-    context.Render(list);
-
+    // Still frames (the cache is drawn, then copied), then a box dragged (it leaves the
+    // cache and the shadow map's static layer), once to warm up and once counted.
+    const float moves[] = {0.0f, 0.0f, 0.0f, 0.1f, 0.2f, 0.3f};
+    for (float moved : moves) {
+        fill(moved);
+        context.Render(list);
+    }
     allocations = 0;
     counting = true;
-    fill();
-    context.renderer().Render(list, context.globals, context.Target());
+    for (float moved : moves) {
+        fill(moved + 0.5f);
+        context.renderer().Render(list, context.globals, context.Target());
+    }
     counting = false;
+    EXPECT_GT(context.renderer().LastFrameStats().cachedDraws, 0);
     EXPECT_EQ(allocations.load(), 0);
 }
 

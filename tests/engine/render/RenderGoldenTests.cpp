@@ -471,6 +471,101 @@ TEST_F(RenderGolden, FurnishedRoomWhileARugIsDragged) {
     EXPECT_TRUE(GOLDEN.Matches(image, "furnished_room"));
 }
 
+// Frames that start from the view cache must show exactly what drawing them whole shows:
+// a box dragged across the floor with its footprint, casting onto cached receivers, a faded
+// box appearing in front of it, the drag ending and settling, and the camera moving.
+TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
+    RendererSettings whole;
+    whole.cacheStillView = false;
+    RenderTestContext cached(200, 240, RendererSettings{}, 0);
+    RenderTestContext reference(200, 240, whole, 0);
+    ASSERT_TRUE(cached.IsReady()) << cached.Error();
+    ASSERT_TRUE(reference.IsReady()) << reference.Error();
+    struct Frame {
+        float dragged;     // x of the dragged box
+        bool faded;        // a faded box stands in front
+        float cameraYaw;   // degrees
+        int cachedAtLeast; // solid draws the cached renderer must take from its cache
+        const char* what;
+    };
+    const std::vector<Frame> frames{
+        {-0.8f, false, 0.0f, 0, "the first frame is drawn whole"},
+        {-0.8f, false, 0.0f, 5, "a still frame draws the cache"},
+        {-0.8f, false, 0.0f, 5, "and the next copies it"},
+        {0.0f, false, 0.0f, 4, "the dragged box leaves the cache"},
+        {0.4f, false, 0.0f, 4, "and its shadow moves over the cached floor"},
+        {0.8f, false, 0.0f, 4, ""},
+        {0.8f, true, 0.0f, 4, "a faded box appears over it"},
+        {0.4f, true, 0.0f, 4, ""},
+        {0.4f, true, 5.0f, 0, "a moving camera draws whole"},
+        {0.4f, true, 5.0f, 5, "until it stops"},
+    };
+    const auto scene = [](RenderTestContext& context, const Frame& frame) {
+        RenderList list = context.RoomScene();
+        list.camera.rotation = QuatFromEulerDegrees(Vec3(40.0f, frame.cameraYaw, 0.0f));
+        list.light.direction = glm::normalize(Vec3(0.7f, -1.0f, -0.5f));
+        list.meshes.push_back(context.Mesh("Cube", Vec3(0.0f, 1.0f, 2.2f), Vec3(5.0f, 2.0f, 0.2f), SAGE));
+        list.meshes.push_back(context.Mesh("Cube", Vec3(-1.5f, 0.4f, -1.2f), Vec3(0.8f), SKY_BLUE));
+        list.meshes.push_back(
+            context.Mesh("RoundedCube", Vec3(1.5f, 0.6f, 1.2f), Vec3(0.8f, 1.2f, 0.8f), MUSTARD));
+        list.meshes.push_back(context.Mesh("Cylinder", Vec3(-1.2f, 0.3f, 1.0f), Vec3(0.6f), MUSTARD));
+        MeshDraw dragged = context.Mesh("Cube", Vec3(frame.dragged, 0.5f, 0.0f), Vec3(0.5f), TERRACOTTA);
+        dragged.receivesShadow = false;
+        list.meshes.push_back(dragged);
+        if (frame.faded) {
+            MeshDraw faded = context.Mesh("RoundedCube", Vec3(0.4f, 0.4f, -0.8f), Vec3(0.7f), SAGE);
+            faded.material.shader = ShaderLibrary::Translucent();
+            faded.material.alpha = 0.5f;
+            list.meshes.push_back(faded);
+        }
+        SpriteDraw footprint;
+        footprint.world = glm::translate(Mat4(1.0f), Vec3(frame.dragged, 0.0f, 0.0f)) *
+                          glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1.0f, 0.0f, 0.0f));
+        footprint.size = Vec2(0.5f);
+        footprint.pattern = SpritePattern::Outlined;
+        list.sprites.push_back(footprint);
+        return list;
+    };
+    const auto compare = [&](const Frame& frame, std::size_t index) {
+        const Image fromCache = cached.Render(scene(cached, frame));
+        const RenderStats stats = cached.renderer().LastFrameStats();
+        const Image drawnWhole = reference.Render(scene(reference, frame));
+        EXPECT_EQ(GoldenImage::MismatchFraction(fromCache, drawnWhole, 2), 0.0)
+            << "frame " << index << ": " << frame.what;
+        EXPECT_GE(stats.cachedDraws, frame.cachedAtLeast) << "frame " << index << ": " << frame.what;
+        if (frame.cachedAtLeast == 0) {
+            EXPECT_EQ(stats.cachedDraws, 0) << "frame " << index << ": " << frame.what;
+        }
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        compare(frames[i], i);
+    }
+    // Resting long enough folds the dragged box back into the cache and the shadow map's
+    // static layer: one frame draws both again, the frames after it draw neither.
+    Frame rest = frames.back();
+    int redrawn = 0;
+    for (int i = 0; i < 14; ++i) {
+        compare(rest, frames.size() + static_cast<std::size_t>(i));
+        redrawn += cached.renderer().LastFrameStats().viewCacheDrawn ? 1 : 0;
+    }
+    EXPECT_EQ(redrawn, 1);
+    EXPECT_EQ(cached.renderer().LastFrameStats().cachedDraws, 6) << "every solid draw is cached";
+    EXPECT_FALSE(cached.renderer().LastFrameStats().shadowMapDrawn);
+}
+
+// A multisampled target cannot take a copy in GL ES 3.0; such frames are drawn whole.
+TEST(ViewCache, MultisampledTargetsAreDrawnWhole) {
+    RenderTestContext context(64, 64);
+    ASSERT_TRUE(context.IsReady()) << context.Error();
+    RenderList list = context.RoomScene();
+    list.meshes.push_back(context.Mesh("Cube", Vec3(0.0f, 0.4f, 0.0f), Vec3(0.8f), SAGE));
+    for (int i = 0; i < 3; ++i) {
+        context.Render(list);
+    }
+    EXPECT_EQ(context.renderer().LastFrameStats().cachedDraws, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(RenderGolden, ShaderErrorsNameTheShaderAndStage) {
     Open(16, 16);
     const ShaderDefinition& solid = ShaderLibrary::Get(ShaderLibrary::Solid());

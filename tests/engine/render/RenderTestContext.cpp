@@ -6,9 +6,9 @@
 
 namespace furnish {
 
-RenderTestContext::RenderTestContext(int width, int height, RendererSettings settings) {
+RenderTestContext::RenderTestContext(int width, int height, RendererSettings settings, int samples) {
     BuiltinPictures::AddTo(pictures);
-    auto context = OffscreenContext::Create(width, height, 4);
+    auto context = OffscreenContext::Create(width, height, samples);
     if (!context.IsOk()) {
         _error = context.Message();
         return;

@@ -20,8 +20,9 @@ namespace furnish {
 
 class RenderTestContext {
 public:
-    // Creates everything; Error() explains what failed when IsReady() is false.
-    RenderTestContext(int width, int height, RendererSettings settings = {});
+    // Creates everything, multisampled unless samples is 0; Error() explains what failed
+    // when IsReady() is false.
+    RenderTestContext(int width, int height, RendererSettings settings = {}, int samples = 4);
     // Frees the renderer while its own context is current.
     ~RenderTestContext();
     RenderTestContext(const RenderTestContext&) = delete;

@@ -1,0 +1,56 @@
+#pragma once
+
+// A copy of the still part of a frame: the colour and depth of the meshes that
+// kept still, drawn once into buffers of the target's size and formats. While
+// it holds, a frame starts by copying it into the target instead of clearing
+// and drawing the room again, and then draws only what moved, the faded
+// meshes, the sprites and the UI over it. On software GL a room's pixels are
+// most of a frame, and a copy costs a fraction of shading them.
+
+#include "engine/render/GlHeaders.h"
+#include "engine/render/RenderTarget.h"
+
+namespace furnish {
+
+// A rectangle of pixels from the lower-left corner.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    // Whether it holds no pixel.
+    bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+class ViewCache {
+public:
+    ViewCache() = default;
+    ViewCache(const ViewCache&) = delete;
+    ViewCache& operator=(const ViewCache&) = delete;
+    // Frees the buffers; the context must still be current.
+    ~ViewCache();
+
+    // Makes the buffers match the target (size, depth and stencil formats). False when the
+    // target cannot take a copy (it is multisampled or of a depth format the cache does not
+    // make); then the frame is drawn without the cache.
+    bool Prepare(const RenderTarget& target);
+    // Binds the cache's framebuffer for drawing the still meshes into it.
+    void BeginDrawing() const;
+    // Copies the whole colour and the depth inside the rectangle into the target, and binds
+    // the target. False when the GL refused the copy (left bound to the target).
+    bool CopyInto(const RenderTarget& target, const PixelRect& depth) const;
+
+private:
+    void Release();
+
+    GLuint _framebuffer = 0;
+    GLuint _color = 0;
+    GLuint _depth = 0;
+    int _width = 0;
+    int _height = 0;
+    GLenum _depthFormat = GL_NONE;
+    GLbitfield _depthBits = 0; // the buffer bits a depth copy moves (depth, and stencil with it)
+};
+
+} // namespace furnish
