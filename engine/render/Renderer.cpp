@@ -78,6 +78,13 @@ bool Overlap(const Vec4& a, const Vec4& b) {
     return a.x <= b.z && b.x <= a.z && a.y <= b.w && b.y <= a.w;
 }
 
+// Whether a rectangle of pixels (min x, min y, max x, max y) reaches into a pixel rectangle.
+bool OverlapsPixels(const Vec4& bounds, const PixelRect& rect) {
+    return !rect.Empty() && bounds.x < static_cast<float>(rect.x + rect.width) &&
+           static_cast<float>(rect.x) < bounds.z && bounds.y < static_cast<float>(rect.y + rect.height) &&
+           static_cast<float>(rect.y) < bounds.w;
+}
+
 constexpr Vec4 NO_RECTANGLE{1e30f, 1e30f, -1e30f, -1e30f};
 
 void Merge(AxisBox& into, const AxisBox& box, bool& empty) {
@@ -541,12 +548,14 @@ void Renderer::DrawTranslucent(const FrameState& frame) {
     glDepthFunc(GL_LESS);
 }
 
-void Renderer::DrawUi(const RenderList& list, const RenderTarget& target) {
-    if (list.ui.Elements().empty()) {
+void Renderer::DrawUi(const RenderList& list, const RenderTarget& target,
+                      const std::vector<std::uint8_t>* mask) {
+    if (list.ui.Elements().empty() ||
+        (mask != nullptr && std::find(mask->begin(), mask->end(), 1) == mask->end())) {
         return;
     }
     UploadPicturesIfChanged();
-    _ui->Build(list.ui, _pictures);
+    _ui->Build(list.ui, _pictures, mask);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glUseProgram(_uiProgram);
@@ -560,6 +569,7 @@ void Renderer::DrawUi(const RenderList& list, const RenderTarget& target) {
     glActiveTexture(GL_TEXTURE0 + PICTURE_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, _pictureTexture);
     _ui->Draw(_uiProgram, _uiPictures.Handle(), _textProgram);
+    _currentProgram = 0; // the batch switched programs behind UseLitProgram's back
     _stats.drawCalls += _ui->RunCount();
     glEnable(GL_DEPTH_TEST);
 }
@@ -582,7 +592,11 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     frame.hasShadows = list.light.castsShadows && _stats.shadowCasters > 0;
     MakeViewKey(list, target, frame, globals, _key, _keyGlobals);
     bool still = _snapshot.Count() == _previousSnapshot.Count() &&
+                 list.ui.Elements().size() == _previousUi.Elements().size() &&
                  SameKey(_key, _keyGlobals, _previousKey, _previousKeyGlobals);
+    for (std::size_t i = 0; still && i < list.ui.Elements().size(); ++i) {
+        still = list.ui.SameElement(i, _previousUi);
+    }
     for (std::size_t i = 0; still && i < _snapshot.Count(); ++i) {
         still = _snapshot.Same(i, _previousSnapshot);
     }
@@ -616,7 +630,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     if (frame.drawCache) {
-        DrawViewCache(frame);
+        DrawViewCache(list, target, frame);
     }
     glViewport(0, 0, target.width, target.height);
     if (frame.useCache && !_viewCache.CopyInto(target, frame.depthRect)) {
@@ -652,7 +666,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawSprites(list, frame);
     DrawTranslucent(frame);
-    DrawUi(list, target);
+    DrawUi(list, target, frame.useCache ? &_uiLive : nullptr);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -661,6 +675,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     _previousSnapshot.Swap(_snapshot);
     std::swap(_previousKey, _key);
     _previousKeyGlobals.swap(_keyGlobals);
+    _previousUi = list.ui;
 }
 
 void Renderer::MakeViewKey(const RenderList& list, const RenderTarget& target, const FrameState& frame,
@@ -710,6 +725,7 @@ bool Renderer::CacheHolds() const {
 void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target, FrameState& frame) {
     _cachedOpaque.clear();
     _redrawOpaque.clear();
+    _liveCount = 0;
     if (!_settings.cacheStillView || _viewCacheUnsupported) {
         return;
     }
@@ -721,54 +737,115 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
             _movingDraws[key.index] = key.caster < _movingCasters.size() && _movingCasters[key.caster];
         }
     }
-    const bool holds = CacheHolds() && !frame.settle;
-    if (!holds) {
-        _viewCacheValid = false;
-        // A view that changes as a whole (the camera moving) is drawn directly: a cache drawn
-        // every frame would only add its copy. A static layer drawn again this frame is no such
-        // change; the cache is drawn with the new one.
-        ViewKey previous = _previousKey;
-        previous.staticLayer = _key.staticLayer;
-        if (!SameKey(_key, _keyGlobals, previous, _previousKeyGlobals)) {
+    // After a while at rest, what is drawn over the copy each frame is drawn into it instead.
+    const bool absorb = _stillFrames == SETTLE_FRAMES && _viewCacheValid && (frame.settle || _liveCount > 0);
+    if (CacheHolds() && !absorb) {
+        SplitOpaque(list, target, frame);
+        if (UiHolds(list.ui, frame)) {
+            UseCache(frame);
             return;
         }
-        // The cache takes the solid draws that kept still since the last frame and do not
-        // cast a moving shadow; with most of them moving, there is little to save.
-        _inCache.assign(list.meshes.size(), false);
-        std::size_t still = 0;
-        for (const DrawKey& key : _opaque) {
-            _inCache[key.index] = _snapshot.Same(key.index, _previousSnapshot) && !_movingDraws[key.index];
-            still += _inCache[key.index] ? 1 : 0;
-        }
-        if (still == 0 || still * 2 < _opaque.size()) {
-            return;
-        }
-        if (!_viewCache.Prepare(target)) {
-            Log::Info("the render target cannot take a copy of the view cache; frames are drawn whole");
-            _viewCacheUnsupported = true;
-            return;
-        }
-        _cacheKey = _key;
-        _cacheKeyGlobals = _keyGlobals;
-        _cacheSnapshot = _snapshot;
-        _viewCacheValid = true;
-        frame.drawCache = true;
-        _stats.viewCacheDrawn = true;
     }
-    frame.useCache = true;
-    // Solid draws split into the cached ones and those drawn over the copy; both keep their order.
-    std::size_t live = 0;
+    _viewCacheValid = false;
+    // A view that changes as a whole (the camera moving) is drawn directly: a cache drawn
+    // every frame would only add its copy. A static layer drawn again this frame is no such
+    // change; the cache is drawn with the new one.
+    ViewKey previous = _previousKey;
+    previous.staticLayer = _key.staticLayer;
+    if (!SameKey(_key, _keyGlobals, previous, _previousKeyGlobals)) {
+        return;
+    }
+    // The cache takes the solid draws that kept still since the last frame and do not
+    // cast a moving shadow; with most of them moving, there is little to save.
+    _inCache.assign(list.meshes.size(), false);
+    std::size_t still = 0;
     for (const DrawKey& key : _opaque) {
-        if (_inCache[key.index]) {
-            _cachedOpaque.push_back(key);
-        } else {
-            _opaque[live++] = key;
-        }
+        _inCache[key.index] = _snapshot.Same(key.index, _previousSnapshot) && !_movingDraws[key.index];
+        still += _inCache[key.index] ? 1 : 0;
     }
-    _opaque.resize(live);
+    if (still == 0 || still * 2 < _opaque.size()) {
+        return;
+    }
+    if (!_viewCache.Prepare(target)) {
+        Log::Info("the render target cannot take a copy of the view cache; frames are drawn whole");
+        _viewCacheUnsupported = true;
+        return;
+    }
+    SplitOpaque(list, target, frame);
+    PlanUi(list.ui, frame);
+    _cacheKey = _key;
+    _cacheKeyGlobals = _keyGlobals;
+    _cacheSnapshot = _snapshot;
+    _cacheUi = list.ui;
+    _viewCacheValid = true;
+    frame.drawCache = true;
+    _stats.viewCacheDrawn = true;
+    UseCache(frame);
+}
+
+void Renderer::UseCache(FrameState& frame) {
+    frame.useCache = true;
+    _opaque.swap(_liveOpaque);
+    _uiLive.resize(_uiBaked.size());
+    for (std::size_t i = 0; i < _uiBaked.size(); ++i) {
+        _uiLive[i] = _uiBaked[i] == 0 ? 1 : 0;
+        _liveCount += _uiLive[i];
+    }
+    _liveCount += _opaque.size();
     _stats.cachedDraws = static_cast<int>(_cachedOpaque.size());
+    _stats.cachedUiElements = static_cast<int>(_uiBaked.size() - (_liveCount - _opaque.size()));
+}
+
+void Renderer::SplitOpaque(const RenderList& list, const RenderTarget& target, FrameState& frame) {
+    // Solid draws split into the cached ones and those drawn over the copy; both keep their
+    // order. The frame's list becomes the latter only once the cache is known to be used.
+    _cachedOpaque.clear();
+    _liveOpaque.clear();
+    _redrawOpaque.clear();
+    for (const DrawKey& key : _opaque) {
+        (_inCache[key.index] ? _cachedOpaque : _liveOpaque).push_back(key);
+    }
     PlanShadowRegion(frame);
     PlanDepthRect(list, target, frame);
+}
+
+bool Renderer::UiHolds(const UiLayer& ui, const FrameState& frame) const {
+    // The interface elements baked into the cache must be as they were, and nothing drawn
+    // over the copy (meshes or live elements) may reach them, since it would land on top.
+    const std::vector<UiElement>& elements = ui.Elements();
+    if (elements.size() != _uiBaked.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (_uiBaked[i] == 0) {
+            continue;
+        }
+        const Vec4 bounds = UiLayer::BoundsOf(elements[i]);
+        if (!ui.SameElement(i, _cacheUi) || OverlapsPixels(bounds, frame.liveRect)) {
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (_uiBaked[j] == 0 && Overlap(bounds, UiLayer::BoundsOf(elements[j]))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Renderer::PlanUi(const UiLayer& ui, FrameState& frame) {
+    // Elements still since the last frame go into the cache unless something drawn over the
+    // copy reaches them, or an earlier element that stays live does (it must stay under them).
+    const std::vector<UiElement>& elements = ui.Elements();
+    _uiBaked.assign(elements.size(), 0);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Vec4 bounds = UiLayer::BoundsOf(elements[i]);
+        bool live = !ui.SameElement(i, _previousUi) || OverlapsPixels(bounds, frame.liveRect);
+        for (std::size_t j = 0; !live && j < i; ++j) {
+            live = _uiBaked[j] == 0 && Overlap(bounds, UiLayer::BoundsOf(elements[j]));
+        }
+        _uiBaked[i] = live ? 0 : 1;
+    }
 }
 
 void Renderer::PlanShadowRegion(FrameState& frame) {
@@ -815,7 +892,7 @@ void Renderer::PlanShadowRegion(FrameState& frame) {
 
 void Renderer::PlanDepthRect(const RenderList& list, const RenderTarget& target, FrameState& frame) {
     Vec4 drawn = NO_RECTANGLE;
-    for (const DrawKey& key : _opaque) {
+    for (const DrawKey& key : _liveOpaque) {
         drawn = Union(drawn, key.screen);
     }
     for (const DrawKey& key : _translucent) {
@@ -834,9 +911,10 @@ void Renderer::PlanDepthRect(const RenderList& list, const RenderTarget& target,
         drawn = Union(drawn, DrawOrder::ScreenRectangle(frame.viewProjection, AxisBox{center, extents}));
     }
     frame.depthRect = drawn.x > drawn.z ? PixelRect{} : PixelRectOf(glm::clamp(drawn, -1.0f, 1.0f), target);
+    frame.liveRect = frame.depthRect;
 }
 
-void Renderer::DrawViewCache(const FrameState& frame) {
+void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame) {
     _viewCache.BeginDrawing();
     glClearColor(_key.clear.r, _key.clear.g, _key.clear.b, 1.0f);
     glClearDepthf(1.0f);
@@ -845,6 +923,11 @@ void Renderer::DrawViewCache(const FrameState& frame) {
     glActiveTexture(GL_TEXTURE0 + SHADOW_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, _shadowMap->StaticTexture());
     DrawRuns(_cachedRuns, frame);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawUi(list, target, &_uiBaked);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
 }
 
 void Renderer::DrawRuns(const std::vector<InstanceRun>& runs, const FrameState& frame) {

@@ -53,6 +53,7 @@ struct RenderStats {
     bool shadowMapDrawn = false; // false when the map of an earlier frame still held
     int shadowCastersDrawn = 0;  // casters drawn into the map (the moving ones only, when the rest held)
     int cachedDraws = 0;         // solid draws copied from the view cache instead of drawn
+    int cachedUiElements = 0;    // interface elements copied from the view cache instead of drawn
     bool viewCacheDrawn = false; // the view cache was drawn again this frame
 };
 
@@ -93,6 +94,7 @@ private:
         Vec4 shadowRegion{0.0f};      // where moving casters' shadows can fall, device coordinates
         bool hasShadowRegion = false;
         PixelRect depthRect; // where the frame draws over the cache with the depth test
+        PixelRect liveRect;  // where meshes and sprites are drawn over the copy
     };
     // What the view cache's pixels depend on besides its draws.
     struct ViewKey {
@@ -146,13 +148,18 @@ private:
                         const std::vector<float>& bValues);
     bool CacheHolds() const;
     void PlanViewCache(const RenderList& list, const RenderTarget& target, FrameState& frame);
+    void SplitOpaque(const RenderList& list, const RenderTarget& target, FrameState& frame);
+    bool UiHolds(const UiLayer& ui, const FrameState& frame) const;
+    void PlanUi(const UiLayer& ui, FrameState& frame);
+    void UseCache(FrameState& frame);
     void PlanShadowRegion(FrameState& frame);
     void PlanDepthRect(const RenderList& list, const RenderTarget& target, FrameState& frame);
-    void DrawViewCache(const FrameState& frame);
+    void DrawViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame);
     void DrawRuns(const std::vector<InstanceRun>& runs, const FrameState& frame);
     void DrawSprites(const RenderList& list, const FrameState& frame);
     void DrawTranslucent(const FrameState& frame);
-    void DrawUi(const RenderList& list, const RenderTarget& target);
+    // Draws the interface, or with a mask only the elements whose entry is non-zero.
+    void DrawUi(const RenderList& list, const RenderTarget& target, const std::vector<std::uint8_t>* mask);
     void SetFrontFace(const Mat4& view, bool mirrored);
     void UploadPicturesIfChanged();
 
@@ -212,6 +219,12 @@ private:
     std::vector<bool> _inCache; // by list position: drawn into the cache
     std::vector<DrawKey> _cachedOpaque;
     std::vector<DrawKey> _redrawOpaque; // cached receivers inside the moving casters' shadow region
+    std::vector<DrawKey> _liveOpaque;   // solid draws drawn over the copy
+    UiLayer _cacheUi;                   // the interface the cache was drawn with
+    UiLayer _previousUi;                // the last frame's
+    std::vector<std::uint8_t> _uiBaked; // by element: drawn into the cache
+    std::vector<std::uint8_t> _uiLive;  // by element: drawn over the copy this frame
+    std::size_t _liveCount = 0;         // draws and elements drawn over the copy this frame
     std::vector<InstanceRun> _cachedRuns;
     std::vector<InstanceRun> _redrawRuns;
     GLenum _frontFace = GL_CCW;

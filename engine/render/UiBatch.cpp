@@ -85,11 +85,16 @@ void UiBatch::AddText(const UiText& text, std::string_view utf8) {
     }
 }
 
-void UiBatch::Build(const UiLayer& layer, const PictureAtlas& pictures) {
+void UiBatch::Build(const UiLayer& layer, const PictureAtlas& pictures,
+                    const std::vector<std::uint8_t>* mask) {
     _uiVertices.clear();
     _textVertices.clear();
     _runs.clear();
-    for (const UiElement& element : layer.Elements()) {
+    for (std::size_t index = 0; index < layer.Elements().size(); ++index) {
+        if (mask != nullptr && (index >= mask->size() || (*mask)[index] == 0)) {
+            continue;
+        }
+        const UiElement& element = layer.Elements()[index];
         if (element.kind == UiElementKind::Text) {
             const std::size_t before = _textVertices.size() / TEXT_FLOATS;
             AddText(element.text, layer.TextOf(element));

@@ -19,8 +19,10 @@ public:
     // Lays text out with the font, which must outlive the batch.
     explicit UiBatch(const BakedFont& font);
 
-    // Builds and uploads the streams of the layer.
-    void Build(const UiLayer& layer, const PictureAtlas& pictures);
+    // Builds and uploads the streams of the layer; with a mask, only the elements whose
+    // entry is non-zero.
+    void Build(const UiLayer& layer, const PictureAtlas& pictures,
+               const std::vector<std::uint8_t>* mask = nullptr);
     // Draws the runs in order, switching between the three programs as needed.
     void Draw(GLuint shapeProgram, GLuint pictureProgram, GLuint textProgram) const;
     // Number of draw calls the last Build needs.

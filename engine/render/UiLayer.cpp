@@ -28,6 +28,43 @@ void UiLayer::Clear() {
     _text.clear();
 }
 
+bool UiLayer::SameElement(std::size_t position, const UiLayer& other) const {
+    if (position >= _elements.size() || position >= other._elements.size()) {
+        return false;
+    }
+    const UiElement& a = _elements[position];
+    const UiElement& b = other._elements[position];
+    if (a.kind != b.kind) {
+        return false;
+    }
+    switch (a.kind) {
+    case UiElementKind::Rect:
+        return a.rect == b.rect;
+    case UiElementKind::Picture:
+        return a.picture == b.picture;
+    case UiElementKind::Text:
+        return a.text == b.text && TextOf(a) == other.TextOf(b);
+    }
+    return false;
+}
+
+Vec4 UiLayer::BoundsOf(const UiElement& element) {
+    Vec2 position = element.picture.position;
+    Vec2 size = element.picture.size;
+    float margin = 1.0f;
+    if (element.kind == UiElementKind::Rect) {
+        position = element.rect.position;
+        size = element.rect.size;
+        margin += element.rect.softness;
+    } else if (element.kind == UiElementKind::Text) {
+        position = element.text.position;
+        size = element.text.size;
+        margin += element.text.fontSize + element.text.outlineWidth;
+    }
+    return {position.x - margin, position.y - margin, position.x + size.x + margin,
+            position.y + size.y + margin};
+}
+
 std::string_view UiLayer::TextOf(const UiElement& element) const {
     return std::string_view(_text).substr(element.textOffset, element.textLength);
 }

@@ -39,6 +39,7 @@ struct UiRect {
     float cornerRadius = 0.0f;             // pixels
     float outlineWidth = 0.0f;             // pixels, drawn inside the edge
     float softness = 1.0f;                 // width of the edge fade, pixels
+    friend bool operator==(const UiRect&, const UiRect&) = default;
 };
 
 // A run of text laid out inside a box.
@@ -51,6 +52,7 @@ struct UiText {
     float outlineWidth = 0.0f;             // pixels
     HorizontalAlign horizontal = HorizontalAlign::Center;
     VerticalAlign vertical = VerticalAlign::Middle;
+    friend bool operator==(const UiText&, const UiText&) = default;
 };
 
 // A picture from the atlas, stretched over a rectangle.
@@ -59,6 +61,7 @@ struct UiPicture {
     Vec2 size{0.0f};                    // pixels
     PictureId picture;                  // which picture
     Color tint{1.0f, 1.0f, 1.0f, 1.0f}; // multiplies the picture, sRGB
+    friend bool operator==(const UiPicture&, const UiPicture&) = default;
 };
 
 // One entry of the layer; only the member of its kind is meaningful.
@@ -86,6 +89,11 @@ public:
     const std::vector<UiElement>& Elements() const { return _elements; }
     // The text of a text element.
     std::string_view TextOf(const UiElement& element) const;
+    // Whether the element at a position draws the same in both layers; false when either is shorter.
+    bool SameElement(std::size_t position, const UiLayer& other) const;
+    // The pixels an element can touch (min x, min y, max x, max y): its box with its soft
+    // edge, and for text a margin for glyphs that reach out of the box.
+    static Vec4 BoundsOf(const UiElement& element);
 
 private:
     std::vector<UiElement> _elements;

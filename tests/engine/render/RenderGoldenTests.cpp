@@ -524,6 +524,21 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         footprint.size = Vec2(0.5f);
         footprint.pattern = SpritePattern::Outlined;
         list.sprites.push_back(footprint);
+        // The interface: a panel with a label that nothing reaches, a button the dragged box
+        // passes under, and a picture that follows the box as the hand follows a finger.
+        list.ui.AddRect({Vec2(10.0f, 200.0f), Vec2(180.0f, 30.0f), Color{1.0f, 0.98f, 0.94f, 0.9f},
+                         Color{0.80f, 0.62f, 0.45f, 1.0f}, 12.0f, 2.0f, 6.0f});
+        UiText label;
+        label.position = Vec2(10.0f, 200.0f);
+        label.size = Vec2(180.0f, 30.0f);
+        label.fontSize = 22.0f;
+        label.color = Color{0.40f, 0.26f, 0.16f, 1.0f};
+        list.ui.AddText(label, "Level 3");
+        list.ui.AddRect({Vec2(150.0f, 100.0f), Vec2(40.0f, 40.0f), Color{0.42f, 0.74f, 0.45f, 0.8f},
+                         Color{0.22f, 0.48f, 0.27f, 1.0f}, 10.0f, 2.0f, 1.0f});
+        const Vec3 hand =
+            list.camera.WorldToScreenPoint(Vec3(frame.dragged, 0.8f, 0.0f), Vec2(200.0f, 240.0f));
+        list.ui.AddPicture({Vec2(hand.x, hand.y), Vec2(24.0f), context.pictures.Find("Coin"), Color{}});
         return list;
     };
     const auto compare = [&](const Frame& frame, std::size_t index) {
@@ -535,6 +550,11 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         EXPECT_GE(stats.cachedDraws, frame.cachedAtLeast) << "frame " << index << ": " << frame.what;
         if (frame.cachedAtLeast == 0) {
             EXPECT_EQ(stats.cachedDraws, 0) << "frame " << index << ": " << frame.what;
+        }
+        if (index == 4) {
+            EXPECT_EQ(stats.cachedUiElements, 2)
+                << "the label's panel and label stay cached, the "
+                   "picture following the box and the button it reaches do not";
         }
     };
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -550,6 +570,7 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
     }
     EXPECT_EQ(redrawn, 1);
     EXPECT_EQ(cached.renderer().LastFrameStats().cachedDraws, 6) << "every solid draw is cached";
+    EXPECT_EQ(cached.renderer().LastFrameStats().cachedUiElements, 4) << "and the whole interface";
     EXPECT_FALSE(cached.renderer().LastFrameStats().shadowMapDrawn);
 }
 
