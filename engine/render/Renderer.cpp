@@ -341,8 +341,10 @@ void Renderer::BuildInstances(const RenderList& list, bool withCasters, bool dra
     _cachedRuns.clear();
     _redrawRuns.clear();
     AddRuns(list, _opaque, _runs);
+    _cachedTranslucentRuns.clear();
     if (drawCache) {
         AddRuns(list, _cachedOpaque, _cachedRuns);
+        AddRuns(list, _cachedTranslucent, _cachedTranslucentRuns);
     }
     AddRuns(list, _redrawOpaque, _redrawRuns);
     AddRuns(list, _translucent, _translucentRuns);
@@ -517,12 +519,12 @@ void Renderer::DrawSprites(const RenderList& list, const FrameState& frame) {
     glEnable(GL_CULL_FACE);
 }
 
-void Renderer::DrawTranslucent(const FrameState& frame) {
+void Renderer::DrawTranslucent(const std::vector<InstanceRun>& runs, const FrameState& frame) {
     // Layer by layer: depth first, colour second, so a faded item shows what is behind
     // it but not its own hidden faces.
-    for (std::size_t first = 0; first < _translucentRuns.size();) {
+    for (std::size_t first = 0; first < runs.size();) {
         std::size_t end = first;
-        while (end < _translucentRuns.size() && _translucentRuns[end].band == _translucentRuns[first].band) {
+        while (end < runs.size() && runs[end].band == runs[first].band) {
             ++end;
         }
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -531,17 +533,15 @@ void Renderer::DrawTranslucent(const FrameState& frame) {
         _currentProgram = _shadowProgram;
         glUniformMatrix4fv(_depthViewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
         for (std::size_t run = first; run < end; ++run) {
-            SetFrontFace(frame.view, _translucentRuns[run].mirrored);
-            DrawInstances(_translucentRuns[run].mesh, _translucentRuns[run].first,
-                          _translucentRuns[run].count);
+            SetFrontFace(frame.view, runs[run].mirrored);
+            DrawInstances(runs[run].mesh, runs[run].first, runs[run].count);
         }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc(GL_LEQUAL);
         for (std::size_t run = first; run < end; ++run) {
-            UseLitProgram(TRANSLUCENT, _translucentRuns[run].receives, frame);
-            SetFrontFace(frame.view, _translucentRuns[run].mirrored);
-            DrawInstances(_translucentRuns[run].mesh, _translucentRuns[run].first,
-                          _translucentRuns[run].count);
+            UseLitProgram(TRANSLUCENT, runs[run].receives, frame);
+            SetFrontFace(frame.view, runs[run].mirrored);
+            DrawInstances(runs[run].mesh, runs[run].first, runs[run].count);
         }
         first = end;
     }
@@ -665,7 +665,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawSprites(list, frame);
-    DrawTranslucent(frame);
+    DrawTranslucent(_translucentRuns, frame);
     DrawUi(list, target, frame.useCache ? &_uiLive : nullptr);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -692,6 +692,8 @@ void Renderer::MakeViewKey(const RenderList& list, const RenderTarget& target, c
     values.clear();
     _programs[ShaderLibrary::Solid().index].AppendGlobals(globals, values);
     _receiverLit[OPAQUE].AppendGlobals(globals, values);
+    _programs[ShaderLibrary::Translucent().index].AppendGlobals(globals, values);
+    _receiverLit[TRANSLUCENT].AppendGlobals(globals, values);
     key.globals = values.size();
 }
 
@@ -725,6 +727,7 @@ bool Renderer::CacheHolds() const {
 void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target, FrameState& frame) {
     _cachedOpaque.clear();
     _redrawOpaque.clear();
+    _cachedTranslucent.clear();
     _liveCount = 0;
     if (!_settings.cacheStillView || _viewCacheUnsupported) {
         return;
@@ -740,8 +743,8 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
     // After a while at rest, what is drawn over the copy each frame is drawn into it instead.
     const bool absorb = _stillFrames == SETTLE_FRAMES && _viewCacheValid && (frame.settle || _liveCount > 0);
     if (CacheHolds() && !absorb) {
-        SplitOpaque(list, target, frame);
-        if (UiHolds(list.ui, frame)) {
+        SplitDraws(list, target, frame, false);
+        if (TranslucentHolds(frame) && UiHolds(list.ui, frame)) {
             UseCache(frame);
             return;
         }
@@ -763,6 +766,9 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
         _inCache[key.index] = _snapshot.Same(key.index, _previousSnapshot) && !_movingDraws[key.index];
         still += _inCache[key.index] ? 1 : 0;
     }
+    for (const DrawKey& key : _translucent) {
+        _inCache[key.index] = _snapshot.Same(key.index, _previousSnapshot) && !_movingDraws[key.index];
+    }
     if (still == 0 || still * 2 < _opaque.size()) {
         return;
     }
@@ -771,7 +777,7 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
         _viewCacheUnsupported = true;
         return;
     }
-    SplitOpaque(list, target, frame);
+    SplitDraws(list, target, frame, true);
     PlanUi(list.ui, frame);
     _cacheKey = _key;
     _cacheKeyGlobals = _keyGlobals;
@@ -786,19 +792,22 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
 void Renderer::UseCache(FrameState& frame) {
     frame.useCache = true;
     _opaque.swap(_liveOpaque);
+    _translucent.swap(_liveTranslucent);
     _uiLive.resize(_uiBaked.size());
     for (std::size_t i = 0; i < _uiBaked.size(); ++i) {
         _uiLive[i] = _uiBaked[i] == 0 ? 1 : 0;
         _liveCount += _uiLive[i];
     }
-    _liveCount += _opaque.size();
-    _stats.cachedDraws = static_cast<int>(_cachedOpaque.size());
-    _stats.cachedUiElements = static_cast<int>(_uiBaked.size() - (_liveCount - _opaque.size()));
+    _liveCount += _opaque.size() + _translucent.size();
+    _stats.cachedDraws = static_cast<int>(_cachedOpaque.size() + _cachedTranslucent.size());
+    _stats.cachedUiElements =
+        static_cast<int>(_uiBaked.size() - (_liveCount - _opaque.size() - _translucent.size()));
 }
 
-void Renderer::SplitOpaque(const RenderList& list, const RenderTarget& target, FrameState& frame) {
-    // Solid draws split into the cached ones and those drawn over the copy; both keep their
-    // order. The frame's list becomes the latter only once the cache is known to be used.
+void Renderer::SplitDraws(const RenderList& list, const RenderTarget& target, FrameState& frame,
+                          bool planning) {
+    // Draws split into the cached ones and those drawn over the copy; both keep their order.
+    // The frame's lists become the latter only once the cache is known to be used.
     _cachedOpaque.clear();
     _liveOpaque.clear();
     _redrawOpaque.clear();
@@ -806,7 +815,64 @@ void Renderer::SplitOpaque(const RenderList& list, const RenderTarget& target, F
         (_inCache[key.index] ? _cachedOpaque : _liveOpaque).push_back(key);
     }
     PlanShadowRegion(frame);
-    PlanDepthRect(list, target, frame);
+    frame.meshRect = MeshRect(list, frame);
+    if (planning) {
+        PlanTranslucent(frame);
+    }
+    _cachedTranslucent.clear();
+    _liveTranslucent.clear();
+    Vec4 live = frame.meshRect;
+    for (const DrawKey& key : _translucent) {
+        if (_inCache[key.index]) {
+            _cachedTranslucent.push_back(key);
+        } else {
+            _liveTranslucent.push_back(key);
+            live = Union(live, key.screen);
+        }
+    }
+    // Everything drawn over the copy uses the depth test, so the depth is copied where it lands.
+    frame.liveRect = live.x > live.z ? PixelRect{} : PixelRectOf(glm::clamp(live, -1.0f, 1.0f), target);
+    frame.depthRect = frame.liveRect;
+}
+
+void Renderer::PlanTranslucent(const FrameState& frame) {
+    // A faded draw can go into the cache when what is drawn over the copy keeps clear of it:
+    // no solid draw, sprite or moving shadow reaches it (they belong under it), and no faded
+    // draw farther away overlaps it (that one belongs under it too). Farthest first, so every
+    // farther draw is decided when a nearer one is.
+    _byDepth.clear();
+    for (std::uint32_t i = 0; i < _translucent.size(); ++i) {
+        _byDepth.push_back(i);
+    }
+    std::sort(_byDepth.begin(), _byDepth.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return std::tie(_translucent[b].depth, a) < std::tie(_translucent[a].depth, b);
+    });
+    for (std::size_t n = 0; n < _byDepth.size(); ++n) {
+        const DrawKey& draw = _translucent[_byDepth[n]];
+        if (!_inCache[draw.index]) {
+            continue;
+        }
+        bool live = Overlap(draw.screen, frame.meshRect);
+        for (std::size_t m = 0; !live && m < n; ++m) {
+            const DrawKey& farther = _translucent[_byDepth[m]];
+            live = !_inCache[farther.index] && Overlap(draw.screen, farther.screen);
+        }
+        _inCache[draw.index] = !live;
+    }
+}
+
+bool Renderer::TranslucentHolds(const FrameState& frame) const {
+    for (const DrawKey& cached : _cachedTranslucent) {
+        if (Overlap(cached.screen, frame.meshRect)) {
+            return false;
+        }
+        for (const DrawKey& live : _liveTranslucent) {
+            if (live.depth >= cached.depth && Overlap(cached.screen, live.screen)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool Renderer::UiHolds(const UiLayer& ui, const FrameState& frame) const {
@@ -890,12 +956,10 @@ void Renderer::PlanShadowRegion(FrameState& frame) {
     }
 }
 
-void Renderer::PlanDepthRect(const RenderList& list, const RenderTarget& target, FrameState& frame) {
+Vec4 Renderer::MeshRect(const RenderList& list, const FrameState& frame) const {
+    // Where solid draws, sprites and moving shadows land over the copy.
     Vec4 drawn = NO_RECTANGLE;
     for (const DrawKey& key : _liveOpaque) {
-        drawn = Union(drawn, key.screen);
-    }
-    for (const DrawKey& key : _translucent) {
         drawn = Union(drawn, key.screen);
     }
     if (!_redrawOpaque.empty()) {
@@ -910,8 +974,7 @@ void Renderer::PlanDepthRect(const RenderList& list, const RenderTarget& target,
                                        glm::abs(Vec3(sprite.world[1])) * (0.5f * sprite.size.y);
         drawn = Union(drawn, DrawOrder::ScreenRectangle(frame.viewProjection, AxisBox{center, extents}));
     }
-    frame.depthRect = drawn.x > drawn.z ? PixelRect{} : PixelRectOf(glm::clamp(drawn, -1.0f, 1.0f), target);
-    frame.liveRect = frame.depthRect;
+    return drawn;
 }
 
 void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame) {
@@ -925,6 +988,7 @@ void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target,
     DrawRuns(_cachedRuns, frame);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawTranslucent(_cachedTranslucentRuns, frame);
     DrawUi(list, target, &_uiBaked);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);

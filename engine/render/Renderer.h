@@ -95,6 +95,7 @@ private:
         bool hasShadowRegion = false;
         PixelRect depthRect; // where the frame draws over the cache with the depth test
         PixelRect liveRect;  // where meshes and sprites are drawn over the copy
+        Vec4 meshRect{0.0f}; // where solid draws, sprites and moving shadows land over it, device coordinates
     };
     // What the view cache's pixels depend on besides its draws.
     struct ViewKey {
@@ -148,16 +149,18 @@ private:
                         const std::vector<float>& bValues);
     bool CacheHolds() const;
     void PlanViewCache(const RenderList& list, const RenderTarget& target, FrameState& frame);
-    void SplitOpaque(const RenderList& list, const RenderTarget& target, FrameState& frame);
+    void SplitDraws(const RenderList& list, const RenderTarget& target, FrameState& frame, bool planning);
+    void PlanTranslucent(const FrameState& frame);
+    bool TranslucentHolds(const FrameState& frame) const;
+    Vec4 MeshRect(const RenderList& list, const FrameState& frame) const;
     bool UiHolds(const UiLayer& ui, const FrameState& frame) const;
     void PlanUi(const UiLayer& ui, FrameState& frame);
     void UseCache(FrameState& frame);
     void PlanShadowRegion(FrameState& frame);
-    void PlanDepthRect(const RenderList& list, const RenderTarget& target, FrameState& frame);
     void DrawViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame);
     void DrawRuns(const std::vector<InstanceRun>& runs, const FrameState& frame);
     void DrawSprites(const RenderList& list, const FrameState& frame);
-    void DrawTranslucent(const FrameState& frame);
+    void DrawTranslucent(const std::vector<InstanceRun>& runs, const FrameState& frame);
     // Draws the interface, or with a mask only the elements whose entry is non-zero.
     void DrawUi(const RenderList& list, const RenderTarget& target, const std::vector<std::uint8_t>* mask);
     void SetFrontFace(const Mat4& view, bool mirrored);
@@ -220,6 +223,10 @@ private:
     std::vector<DrawKey> _cachedOpaque;
     std::vector<DrawKey> _redrawOpaque; // cached receivers inside the moving casters' shadow region
     std::vector<DrawKey> _liveOpaque;   // solid draws drawn over the copy
+    std::vector<DrawKey> _cachedTranslucent;
+    std::vector<DrawKey> _liveTranslucent;
+    std::vector<std::uint32_t> _byDepth; // faded draws, farthest first
+    std::vector<InstanceRun> _cachedTranslucentRuns;
     UiLayer _cacheUi;                   // the interface the cache was drawn with
     UiLayer _previousUi;                // the last frame's
     std::vector<std::uint8_t> _uiBaked; // by element: drawn into the cache

@@ -496,7 +496,7 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         {0.4f, false, 0.0f, 4, "and its shadow moves over the cached floor"},
         {0.8f, false, 0.0f, 4, ""},
         {0.8f, true, 0.0f, 4, "a faded box appears over it"},
-        {0.4f, true, 0.0f, 4, ""},
+        {0.4f, true, 0.0f, 5, "the faded box off by itself is cached"},
         {0.4f, true, 5.0f, 0, "a moving camera draws whole"},
         {0.4f, true, 5.0f, 5, "until it stops"},
     };
@@ -513,10 +513,14 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         dragged.receivesShadow = false;
         list.meshes.push_back(dragged);
         if (frame.faded) {
-            MeshDraw faded = context.Mesh("RoundedCube", Vec3(0.4f, 0.4f, -0.8f), Vec3(0.7f), SAGE);
-            faded.material.shader = ShaderLibrary::Translucent();
-            faded.material.alpha = 0.5f;
-            list.meshes.push_back(faded);
+            // One in front of the dragged box, one behind it, one off by itself.
+            for (const Vec3 position :
+                 {Vec3(0.4f, 0.4f, -0.8f), Vec3(0.6f, 0.3f, 1.0f), Vec3(-1.9f, 0.3f, -1.9f)}) {
+                MeshDraw faded = context.Mesh("RoundedCube", position, Vec3(0.7f), SAGE);
+                faded.material.shader = ShaderLibrary::Translucent();
+                faded.material.alpha = 0.5f;
+                list.meshes.push_back(faded);
+            }
         }
         SpriteDraw footprint;
         footprint.world = glm::translate(Mat4(1.0f), Vec3(frame.dragged, 0.0f, 0.0f)) *
@@ -569,7 +573,8 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         redrawn += cached.renderer().LastFrameStats().viewCacheDrawn ? 1 : 0;
     }
     EXPECT_EQ(redrawn, 1);
-    EXPECT_EQ(cached.renderer().LastFrameStats().cachedDraws, 6) << "every solid draw is cached";
+    EXPECT_EQ(cached.renderer().LastFrameStats().cachedDraws, 8)
+        << "every draw but the faded box over the footprint, which is drawn over the sprite each frame";
     EXPECT_EQ(cached.renderer().LastFrameStats().cachedUiElements, 4) << "and the whole interface";
     EXPECT_FALSE(cached.renderer().LastFrameStats().shadowMapDrawn);
 }
