@@ -25,6 +25,8 @@ void MeshData::Append(const MeshData& other, Vec3 offset) {
     for (std::uint32_t index : other.indices) {
         indices.push_back(base + index);
     }
+    // Two shapes side by side may hide each other.
+    convex = false;
     UpdateBounds();
 }
 

@@ -22,6 +22,7 @@ struct MeshData {
     std::vector<MeshVertex> vertices;   // shared by the triangles
     std::vector<std::uint32_t> indices; // three per triangle
     AxisBox bounds;                     // of the vertices, kept up to date by the generators
+    bool convex = false;                // no two front faces overlap on screen, from any view
 
     // Number of triangles.
     std::size_t TriangleCount() const { return indices.size() / 3; }

@@ -14,22 +14,29 @@ namespace {
 // radius deeper, about a pixel at 48 pixels.
 constexpr float MEDIUM_DETAIL_BELOW_PIXELS = 48.0f;
 constexpr float LOW_DETAIL_BELOW_PIXELS = 16.0f;
+
+// The built-in shapes are convex, so a faded one needs no depth pass of its own.
+MeshData Convex(MeshData mesh) {
+    mesh.convex = true;
+    return mesh;
+}
 } // namespace
 
 MeshLibrary::MeshLibrary() {
-    Add("Cube", MeshBuilder::Box());
-    const MeshHandle roundedCube = Add("RoundedCube", MeshBuilder::RoundedBox(Vec3(1.0f), 0.08f, 1));
-    const MeshHandle cylinder = Add("Cylinder", MeshBuilder::Cylinder());
-    const MeshHandle sphere = Add("Sphere", MeshBuilder::Sphere());
-    Add("Plane", MeshBuilder::Plane());
-    Add("Quad", MeshBuilder::Quad());
-    const MeshHandle cylinderMedium = Add("Cylinder (12 sides)", MeshBuilder::Cylinder(0.5f, 1.0f, 12));
-    const MeshHandle cylinderLow = Add("Cylinder (8 sides)", MeshBuilder::Cylinder(0.5f, 1.0f, 8));
-    const MeshHandle sphereMedium = Add("Sphere (6 rings)", MeshBuilder::Sphere(0.5f, 6, 12));
-    const MeshHandle sphereLow = Add("Sphere (4 rings)", MeshBuilder::Sphere(0.5f, 4, 8));
+    Add("Cube", Convex(MeshBuilder::Box()));
+    const MeshHandle roundedCube = Add("RoundedCube", Convex(MeshBuilder::RoundedBox(Vec3(1.0f), 0.08f, 1)));
+    const MeshHandle cylinder = Add("Cylinder", Convex(MeshBuilder::Cylinder()));
+    const MeshHandle sphere = Add("Sphere", Convex(MeshBuilder::Sphere()));
+    Add("Plane", Convex(MeshBuilder::Plane()));
+    Add("Quad", Convex(MeshBuilder::Quad()));
+    const MeshHandle cylinderMedium =
+        Add("Cylinder (12 sides)", Convex(MeshBuilder::Cylinder(0.5f, 1.0f, 12)));
+    const MeshHandle cylinderLow = Add("Cylinder (8 sides)", Convex(MeshBuilder::Cylinder(0.5f, 1.0f, 8)));
+    const MeshHandle sphereMedium = Add("Sphere (6 rings)", Convex(MeshBuilder::Sphere(0.5f, 6, 12)));
+    const MeshHandle sphereLow = Add("Sphere (4 rings)", Convex(MeshBuilder::Sphere(0.5f, 4, 8)));
     // A small rounded box loses nothing to a flat chamfer: its bevel is a few pixels wide.
     const MeshHandle roundedCubeLow =
-        Add("RoundedCube (chamfered)", MeshBuilder::ChamferedBox(Vec3(1.0f), 0.08f));
+        Add("RoundedCube (chamfered)", Convex(MeshBuilder::ChamferedBox(Vec3(1.0f), 0.08f)));
     SetSimplerVersion(roundedCube, roundedCubeLow, MEDIUM_DETAIL_BELOW_PIXELS);
     SetSimplerVersion(cylinder, cylinderMedium, MEDIUM_DETAIL_BELOW_PIXELS);
     SetSimplerVersion(cylinderMedium, cylinderLow, LOW_DETAIL_BELOW_PIXELS);

@@ -521,22 +521,29 @@ void Renderer::DrawSprites(const RenderList& list, const FrameState& frame) {
 
 void Renderer::DrawTranslucent(const std::vector<InstanceRun>& runs, const FrameState& frame) {
     // Layer by layer: depth first, colour second, so a faded item shows what is behind
-    // it but not its own hidden faces.
+    // it but not its own hidden faces. A convex mesh drawn with back faces culled has no
+    // hidden face in front of another, so only other meshes need the depth pass.
     for (std::size_t first = 0; first < runs.size();) {
         std::size_t end = first;
+        bool depthPass = false;
         while (end < runs.size() && runs[end].band == runs[first].band) {
+            depthPass = depthPass || !_meshes.Get(runs[end].mesh).convex;
             ++end;
         }
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glDepthFunc(GL_LESS);
-        glUseProgram(_shadowProgram);
-        _currentProgram = _shadowProgram;
-        glUniformMatrix4fv(_depthViewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
-        for (std::size_t run = first; run < end; ++run) {
-            SetFrontFace(frame.view, runs[run].mirrored);
-            DrawInstances(runs[run].mesh, runs[run].first, runs[run].count);
+        if (depthPass) {
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glDepthFunc(GL_LESS);
+            glUseProgram(_shadowProgram);
+            _currentProgram = _shadowProgram;
+            glUniformMatrix4fv(_depthViewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+            for (std::size_t run = first; run < end; ++run) {
+                if (!_meshes.Get(runs[run].mesh).convex) {
+                    SetFrontFace(frame.view, runs[run].mirrored);
+                    DrawInstances(runs[run].mesh, runs[run].first, runs[run].count);
+                }
+            }
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         }
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc(GL_LEQUAL);
         for (std::size_t run = first; run < end; ++run) {
             UseLitProgram(TRANSLUCENT, runs[run].receives, frame);
