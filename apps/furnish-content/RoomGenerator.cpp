@@ -294,6 +294,11 @@ json RoomGenerator::Design(const RoomLayout& layout, const RoomDescription& room
     parts.push_back(TemplateJson::MeshPart("CapZ", "Cube", design.trim,
                                            {grid.CenterX(), y + h + 0.03, grid.maxZ + t / 2},
                                            {grid.Width() + 0.04, 0.06, t + 0.04}));
+    // The shell throws no shadow: the light comes from the open sides, so its shadows would
+    // fall outside the room, and leaving it out keeps the shadow map's texels on the furniture.
+    for (json& part : parts) {
+        part["components"][0]["castShadows"] = false;
+    }
 
     json variant = json::object();
     variant["name"] = "Design_" + design.name;

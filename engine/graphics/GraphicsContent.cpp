@@ -18,7 +18,10 @@ void RendererComponent::Describe(ComponentType<RendererComponent>& type) {
 }
 
 void MeshRenderer::Describe(ComponentType<MeshRenderer>& type) {
-    type.Base<RendererComponent>().Field("mesh", &MeshRenderer::_mesh);
+    type.Base<RendererComponent>()
+        .Field("mesh", &MeshRenderer::_mesh)
+        .Field("castShadows", &MeshRenderer::_castShadows)
+        .Field("receiveShadows", &MeshRenderer::_receiveShadows);
 }
 
 void SpriteRenderer::Describe(ComponentType<SpriteRenderer>& type) {

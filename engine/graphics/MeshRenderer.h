@@ -16,7 +16,8 @@ public:
     MeshRenderer() : RendererComponent(RendererKind::Mesh) {}
     // Starts with a built-in mesh; an unknown name is logged and kept with empty bounds.
     explicit MeshRenderer(std::string_view meshName);
-    // Content fields: the base's, then "mesh" (a built-in mesh name).
+    // Content fields: the base's, then "mesh" (a built-in mesh name), "castShadows" and
+    // "receiveShadows" (both true unless set).
     static void Describe(ComponentType<MeshRenderer>& type);
 
     // The mesh drawn; an empty name draws nothing.
@@ -31,8 +32,19 @@ public:
     // The mesh's own box.
     AxisBox LocalBounds() const override { return _mesh.bounds; }
 
+    // Whether the mesh throws a shadow.
+    bool CastShadows() const { return _castShadows; }
+    // Sets whether the mesh throws a shadow.
+    void SetCastShadows(bool casts) { _castShadows = casts; }
+    // Whether shadows fall on the mesh.
+    bool ReceiveShadows() const { return _receiveShadows; }
+    // Sets whether shadows fall on the mesh.
+    void SetReceiveShadows(bool receives) { _receiveShadows = receives; }
+
 private:
     Mesh _mesh; // name and local bounds; empty draws nothing
+    bool _castShadows = true;
+    bool _receiveShadows = true;
 };
 
 } // namespace furnish

@@ -139,6 +139,8 @@ void SceneRenderListBuilder::AddMeshes(RenderList& list) {
         MeshDraw draw;
         draw.mesh = mesh;
         draw.world = renderer->Owner().LocalToWorld();
+        draw.castsShadow = renderer->CastShadows();
+        draw.receivesShadow = renderer->ReceiveShadows();
         const std::vector<MaterialPtr>& materials = renderer->SharedMaterials();
         if (materials.empty()) {
             // A renderer without materials still shows its shape, in the renderer's neutral colour.
@@ -151,9 +153,16 @@ void SceneRenderListBuilder::AddMeshes(RenderList& list) {
             if (!material) {
                 continue;
             }
-            draw.material.baseColor = material->GetColor();
-            draw.material.shader = ShaderFor(material->GetShader());
-            list.meshes.push_back(draw);
+            MeshDraw slot = draw;
+            slot.material.baseColor = material->GetColor();
+            slot.material.shader = ShaderFor(material->GetShader());
+            // A faded mesh is a see-through ghost of the item: it neither throws a shadow nor
+            // takes one, so the fade shows what lies under it without darkening it.
+            if (ShaderLibrary::Get(slot.material.shader).kind == ShaderKind::LitTranslucent) {
+                slot.castsShadow = false;
+                slot.receivesShadow = false;
+            }
+            list.meshes.push_back(slot);
         }
     }
 }

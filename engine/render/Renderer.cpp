@@ -259,6 +259,8 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
     _casters.Clear();
     _casters.SetLight(list.light.direction);
     _snapshot.Clear();
+    bool noReceivers = true;
+    _receiverBounds = AxisBox{};
     _bounds.resize(list.meshes.size());
     _screens.resize(list.meshes.size());
     bool empty = true;
@@ -277,6 +279,9 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
         _bounds[i] = bounds;
         const bool mirrored = glm::determinant(glm::mat3(draw.world)) < 0.0f;
         const MeshHandle detail = DetailOnScreen(draw.mesh, bounds, frame);
+        if (draw.receivesShadow) {
+            Merge(_receiverBounds, bounds, noReceivers);
+        }
         if (draw.castsShadow) {
             Merge(casterBounds, bounds, empty);
             _casterKeys.push_back({LargestSide(bounds), false, draw.mesh.index, mirrored, i,
@@ -404,20 +409,21 @@ void Renderer::PlanShadowMap(const RenderList& list, const AxisBox& casterBounds
     if (frame.drawStaticLayer) {
         ++_staticLayerGeneration;
         // Casters that moved since the last frame are likely to move on (an item being
-        // dragged), so they stay out of the new static layer. When most moved, the scene
-        // changed as a whole and nothing is singled out.
+        // dragged), so they stay out of the new static layer, even when they are all there
+        // is (a rug dragged while the rest stand faded and cast nothing). Once the scene
+        // keeps still for a while they are folded back in.
         _movingCasters.assign(_casters.Count(), false);
         if (!frame.settle && _casters.SameLightAndCount(_previousCasters)) {
-            std::size_t moving = 0;
             for (std::size_t i = 0; i < _casters.Count(); ++i) {
                 _movingCasters[i] = !_casters.SameCaster(i, _previousCasters);
-                moving += _movingCasters[i] ? 1 : 0;
-            }
-            if (moving * 2 > _casters.Count()) {
-                _movingCasters.assign(_casters.Count(), false);
             }
         }
-        _shadowMap->Fit(list.light.direction, casterBounds);
+        // Framed around where shadows can land as well as what throws them, so a caster
+        // dragged across the room stays inside the map and the static layer keeps.
+        AxisBox framed = casterBounds;
+        bool empty = false;
+        Merge(framed, _receiverBounds, empty);
+        _shadowMap->Fit(list.light.direction, framed);
         _staticCasters = _casters;
     }
     for (CasterKey& key : _casterKeys) {

@@ -135,6 +135,25 @@ TEST_F(BuilderTest, MeshRenderersBecomeDrawsPerMaterialSlot) {
     EXPECT_FALSE(log->Contains("Teapot"));
 }
 
+TEST_F(BuilderTest, ShadowRolesComeFromTheRendererAndFadedSlotsTakeNone) {
+    AddCamera();
+    const Color wood{0.7f, 0.5f, 0.3f, 1.0f};
+    AddMesh("Chair", "Cube", {MaterialOf(wood, "StandartGlow")});
+    MeshRenderer* floor = AddMesh("Floor", "Cube", {MaterialOf(wood, "StandartGlow")});
+    floor->SetCastShadows(false);
+    MeshRenderer* lamp = AddMesh("Lamp", "Cube", {MaterialOf(wood, "StandartGlow")});
+    lamp->SetReceiveShadows(false);
+    AddMesh("FadedChair", "Cube", {MaterialOf(wood, "StandartGlowAlpha")});
+
+    const RenderList list = Fill();
+    ASSERT_EQ(list.meshes.size(), 4u);
+    const std::pair<bool, bool> expected[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(list.meshes[i].castsShadow, expected[i].first) << "draw " << i;
+        EXPECT_EQ(list.meshes[i].receivesShadow, expected[i].second) << "draw " << i;
+    }
+}
+
 TEST_F(BuilderTest, SpritesLieFlatWithPatternsByNameAndColour) {
     AddCamera();
     const Color valid{0.2f, 0.5f, 1.0f, 0.8f};
