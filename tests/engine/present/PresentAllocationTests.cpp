@@ -17,38 +17,9 @@
 #include "engine/ui/UiImage.h"
 #include "tests/support/SceneTestContext.h"
 
+#include "tests/support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-} // namespace
-
-// AddressSanitizer replaces operator new itself; the count is taken in the other builds.
-#ifndef __SANITIZE_ADDRESS__
-#define FURNISH_COUNT_ALLOCATIONS 1
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr) {
-        std::abort();
-    }
-    return memory;
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#endif
 
 namespace furnish {
 namespace {
@@ -97,11 +68,10 @@ TEST(PresentAllocation, WarmedUpFillDoesNotAllocate) {
     builder.CopyShaderGlobals(globals);
     const std::size_t meshCount = list.meshes.size();
 
-    counting = true;
+    test::AllocationCounter::Start();
     builder.Fill(context.engine.Scenes(), list);
     builder.CopyShaderGlobals(globals);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(test::AllocationCounter::Stop(), 0);
     EXPECT_EQ(list.meshes.size(), meshCount);
     EXPECT_EQ(meshCount, 40u);
     EXPECT_EQ(list.ui.Elements().size(), 4u); // the button's shadow and fill, its label, the checkmark

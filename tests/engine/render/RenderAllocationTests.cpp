@@ -4,49 +4,10 @@
 
 #include "RenderTestContext.h"
 
+#include "tests/support/AllocationCounter.h"
 #include <glm/gtc/matrix_transform.hpp>
+
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-} // namespace
-
-// AddressSanitizer replaces operator new itself, and Mesa's LLVM then frees
-// its memory through ours; the count is taken in the other builds.
-#ifndef __SANITIZE_ADDRESS__
-#define FURNISH_COUNT_ALLOCATIONS 1
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr) {
-        std::abort();
-    }
-    return memory;
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-#endif
 
 namespace furnish {
 namespace {
@@ -92,15 +53,13 @@ TEST(RenderAllocation, WarmedUpFrameDoesNotAllocate) {
         fill(moved);
         context.Render(list);
     }
-    allocations = 0;
-    counting = true;
+    test::AllocationCounter::Start();
     for (float moved : moves) {
         fill(moved + 0.5f);
         context.renderer().Render(list, context.globals, context.Target());
     }
-    counting = false;
+    EXPECT_EQ(test::AllocationCounter::Stop(), 0);
     EXPECT_GT(context.renderer().LastFrameStats().cachedDraws, 0);
-    EXPECT_EQ(allocations.load(), 0);
 }
 
 } // namespace
