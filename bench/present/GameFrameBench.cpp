@@ -8,13 +8,12 @@
 // game's own frame before it is reported apart as gameMs.
 
 #include "bench/present/FurnishedLevel.h"
+#include "bench/support/ProcessCpuTime.h"
 
 #include "game/interiors/InteriorObjectController.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -40,16 +39,6 @@ constexpr int DRAG_PERIOD_FRAMES = 60;
 
 // Set up once by main and shared by every case, so each starts from the furnished room at rest.
 FurnishedLevel* sharedLevel = nullptr;
-
-// CPU seconds used so far by every thread of the process, llvmpipe's included.
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();

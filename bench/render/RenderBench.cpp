@@ -5,6 +5,7 @@
 // boxes that all cast shadows, with a footprint sprite and a button.
 
 #include "FurnishedRoomScene.h"
+#include "bench/support/ProcessCpuTime.h"
 
 #include "engine/render/BuiltinPictures.h"
 #include "engine/render/OffscreenContext.h"
@@ -12,8 +13,6 @@
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
-
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <memory>
@@ -72,17 +71,6 @@ void FillRoom(RenderList& list, const MeshLibrary& meshes, int boxes) {
     label.size = Vec2(280.0f, 100.0f);
     label.fontSize = 56.0f;
     list.ui.AddText(label, "Ready");
-}
-
-// CPU seconds used so far by every thread of the process, llvmpipe's included.
-// Unlike wall time it barely moves when other programs share the machine.
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Renders frames of the list that `fill` makes (given the seconds of a 60 Hz
