@@ -5,8 +5,8 @@
 // boxes that all cast shadows, with a footprint sprite and a button.
 
 #include "FurnishedRoomScene.h"
-#include "bench/support/ProcessCpuTime.h"
 
+#include "bench/support/ProcessCpuTime.h"
 #include "engine/render/BuiltinPictures.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
