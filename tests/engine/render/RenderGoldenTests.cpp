@@ -513,10 +513,15 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         dragged.receivesShadow = false;
         list.meshes.push_back(dragged);
         if (frame.faded) {
-            // One in front of the dragged box, one behind it, one off by itself.
-            for (const Vec3 position :
-                 {Vec3(0.4f, 0.4f, -0.8f), Vec3(0.6f, 0.3f, 1.0f), Vec3(-1.9f, 0.3f, -1.9f)}) {
-                MeshDraw faded = context.Mesh("RoundedCube", position, Vec3(0.7f), SAGE);
+            // One in front of the dragged box over its footprint, one behind it, one off by
+            // itself, and a small one hanging in front of it, clear of the footprint and shadow.
+            const std::pair<Vec3, float> boxes[] = {{Vec3(0.4f, 0.4f, -0.8f), 0.7f},
+                                                    {Vec3(0.6f, 0.3f, 1.0f), 0.7f},
+                                                    {Vec3(-1.9f, 0.3f, -1.9f), 0.7f},
+                                                    {Vec3(0.55f, 1.15f, -0.45f), 0.3f}};
+            for (const auto& [position, size] : boxes) {
+                MeshDraw faded = context.Mesh("RoundedCube", position, Vec3(size), SAGE);
+                faded.receivesShadow = false;
                 faded.material.shader = ShaderLibrary::Translucent();
                 faded.material.alpha = 0.5f;
                 list.meshes.push_back(faded);
@@ -573,7 +578,7 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         redrawn += cached.renderer().LastFrameStats().viewCacheDrawn ? 1 : 0;
     }
     EXPECT_EQ(redrawn, 1);
-    EXPECT_EQ(cached.renderer().LastFrameStats().cachedDraws, 8)
+    EXPECT_EQ(cached.renderer().LastFrameStats().cachedDraws, 9)
         << "every draw but the faded box over the footprint, which is drawn over the sprite each frame";
     EXPECT_EQ(cached.renderer().LastFrameStats().cachedUiElements, 4) << "and the whole interface";
     EXPECT_FALSE(cached.renderer().LastFrameStats().shadowMapDrawn);
