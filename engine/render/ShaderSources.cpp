@@ -204,7 +204,7 @@ const float STRIPE_PERIOD = 0.16;
 void main() {
     float shortest = min(vHalfSize.x, vHalfSize.y);
     float radius = min(shortest * 0.3, 0.08);
-    float borderWidth = min(shortest * 0.25, 0.035);
+    float borderWidth = min(shortest * 0.25, 0.05);
     float distance = RoundedBoxDistance(vLocal, vHalfSize, radius);
     float edge = max(fwidth(distance), 1e-5);
     float coverage = clamp(0.5 - distance / edge, 0.0, 1.0);
@@ -212,7 +212,7 @@ void main() {
 
     float fill = 1.0;
     if (vPattern == PATTERN_OUTLINED) {
-        fill = 0.45;
+        fill = 0.6;
     } else if (vPattern == PATTERN_HATCHED) {
         // Diagonal stripes, antialiased across their edges.
         float phase = fract((vLocal.x + vLocal.y) / STRIPE_PERIOD);
