@@ -604,8 +604,10 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     ClassifyDraws(list, frame, casterBounds);
     frame.hasShadows = list.light.castsShadows && _stats.shadowCasters > 0;
     MakeViewKey(list, target, frame, globals, _key, _keyGlobals);
+    const bool fadeKept = _fadeGlobals == _previousFadeGlobals;
+    _fadeStillFrames = fadeKept ? _fadeStillFrames + 1 : 0;
     bool still = _snapshot.Count() == _previousSnapshot.Count() &&
-                 list.ui.Elements().size() == _previousUi.Elements().size() &&
+                 list.ui.Elements().size() == _previousUi.Elements().size() && fadeKept &&
                  SameKey(_key, _keyGlobals, _previousKey, _previousKeyGlobals);
     for (std::size_t i = 0; still && i < list.ui.Elements().size(); ++i) {
         still = list.ui.SameElement(i, _previousUi);
@@ -688,12 +690,12 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     _previousSnapshot.Swap(_snapshot);
     std::swap(_previousKey, _key);
     _previousKeyGlobals.swap(_keyGlobals);
+    _previousFadeGlobals.swap(_fadeGlobals);
     _previousUi = list.ui;
 }
 
 void Renderer::MakeViewKey(const RenderList& list, const RenderTarget& target, const FrameState& frame,
-                           const GlobalShaderValues& globals, ViewKey& key,
-                           std::vector<float>& values) const {
+                           const GlobalShaderValues& globals, ViewKey& key, std::vector<float>& values) {
     key.viewProjection = frame.viewProjection;
     key.cameraPosition = frame.cameraPosition;
     key.light = list.light;
@@ -705,9 +707,11 @@ void Renderer::MakeViewKey(const RenderList& list, const RenderTarget& target, c
     values.clear();
     _programs[ShaderLibrary::Solid().index].AppendGlobals(globals, values);
     _receiverLit[OPAQUE].AppendGlobals(globals, values);
-    _programs[ShaderLibrary::Translucent().index].AppendGlobals(globals, values);
-    _receiverLit[TRANSLUCENT].AppendGlobals(globals, values);
     key.globals = values.size();
+    // The faded programs' values (a fade in progress) matter only to faded draws in the cache.
+    _fadeGlobals.clear();
+    _programs[ShaderLibrary::Translucent().index].AppendGlobals(globals, _fadeGlobals);
+    _receiverLit[TRANSLUCENT].AppendGlobals(globals, _fadeGlobals);
 }
 
 bool Renderer::SameKey(const ViewKey& a, const std::vector<float>& aValues, const ViewKey& b,
@@ -726,7 +730,8 @@ bool Renderer::SameKey(const ViewKey& a, const std::vector<float>& aValues, cons
 
 bool Renderer::CacheHolds() const {
     if (!_viewCacheValid || _snapshot.Count() != _cacheSnapshot.Count() ||
-        !SameKey(_key, _keyGlobals, _cacheKey, _cacheKeyGlobals)) {
+        !SameKey(_key, _keyGlobals, _cacheKey, _cacheKeyGlobals) ||
+        (_cacheHasTranslucent && _fadeGlobals != _cacheFadeGlobals)) {
         return false;
     }
     for (std::size_t i = 0; i < _inCache.size(); ++i) {
@@ -754,7 +759,10 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
         }
     }
     // After a while at rest, what is drawn over the copy each frame is drawn into it instead.
-    const bool absorb = _stillFrames == SETTLE_FRAMES && _viewCacheValid && (frame.settle || _liveCount > 0);
+    // So are faded draws held out while a fade ran, once it has ended.
+    const bool absorb =
+        _viewCacheValid && ((_stillFrames == SETTLE_FRAMES && (frame.settle || _liveCount > 0)) ||
+                            (_fadeHeldBack && _fadeStillFrames == SETTLE_FRAMES));
     if (CacheHolds() && !absorb) {
         SplitDraws(list, target, frame, false);
         if (TranslucentHolds(frame) && UiHolds(list.ui, frame)) {
@@ -779,9 +787,13 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
         _inCache[key.index] = _snapshot.Same(key.index, _previousSnapshot) && !_movingDraws[key.index];
         still += _inCache[key.index] ? 1 : 0;
     }
+    // While a fade runs, faded draws change every frame without changing in the list.
+    const bool fadeKept = _fadeGlobals == _previousFadeGlobals;
     for (const DrawKey& key : _translucent) {
-        _inCache[key.index] = _snapshot.Same(key.index, _previousSnapshot) && !_movingDraws[key.index];
+        _inCache[key.index] =
+            fadeKept && _snapshot.Same(key.index, _previousSnapshot) && !_movingDraws[key.index];
     }
+    _fadeHeldBack = !fadeKept && !_translucent.empty();
     if (still == 0 || still * 2 < _opaque.size()) {
         return;
     }
@@ -794,6 +806,8 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
     PlanUi(list.ui, frame);
     _cacheKey = _key;
     _cacheKeyGlobals = _keyGlobals;
+    _cacheFadeGlobals = _fadeGlobals;
+    _cacheHasTranslucent = !_cachedTranslucent.empty();
     _cacheSnapshot = _snapshot;
     _cacheUi = list.ui;
     _viewCacheValid = true;

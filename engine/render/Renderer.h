@@ -144,7 +144,7 @@ private:
     MeshHandle DetailOnScreen(MeshHandle mesh, const AxisBox& bounds, const FrameState& frame) const;
     void DrawInstances(MeshHandle mesh, std::uint32_t first, std::uint32_t count);
     void MakeViewKey(const RenderList& list, const RenderTarget& target, const FrameState& frame,
-                     const GlobalShaderValues& globals, ViewKey& key, std::vector<float>& values) const;
+                     const GlobalShaderValues& globals, ViewKey& key, std::vector<float>& values);
     static bool SameKey(const ViewKey& a, const std::vector<float>& aValues, const ViewKey& b,
                         const std::vector<float>& bValues);
     bool CacheHolds() const;
@@ -219,6 +219,10 @@ private:
     bool _viewCacheValid = false;
     ViewKey _cacheKey; // what the cache was drawn from
     std::vector<float> _cacheKeyGlobals;
+    std::vector<float> _fadeGlobals, _previousFadeGlobals, _cacheFadeGlobals; // the faded programs' values
+    int _fadeStillFrames = 0;          // frames in a row in which those kept their values
+    bool _cacheHasTranslucent = false; // faded draws were drawn into the cache
+    bool _fadeHeldBack = false;        // faded draws were left out of it because a fade ran
     DrawSnapshot _cacheSnapshot;
     std::vector<bool> _inCache; // by list position: drawn into the cache
     std::vector<DrawKey> _cachedOpaque;

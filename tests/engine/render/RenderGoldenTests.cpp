@@ -487,6 +487,7 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         float cameraYaw;   // degrees
         int cachedAtLeast; // solid draws the cached renderer must take from its cache
         const char* what;
+        float fade = 0.0f; // how far the faded boxes have faded, as the game's fade value
     };
     const std::vector<Frame> frames{
         {-0.8f, false, 0.0f, 0, "the first frame is drawn whole"},
@@ -497,6 +498,9 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         {0.8f, false, 0.0f, 4, ""},
         {0.8f, true, 0.0f, 4, "a faded box appears over it"},
         {0.4f, true, 0.0f, 5, "the faded box off by itself is cached"},
+        {0.4f, true, 0.0f, 4, "while a fade runs the solid draws stay cached", 0.2f},
+        {0.4f, true, 0.0f, 4, "", 0.5f},
+        {0.4f, true, 0.0f, 4, "", 0.8f},
         {0.4f, true, 5.0f, 0, "a moving camera draws whole"},
         {0.4f, true, 5.0f, 5, "until it stops"},
     };
@@ -551,12 +555,19 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         return list;
     };
     const auto compare = [&](const Frame& frame, std::size_t index) {
+        for (RenderTestContext* context : {&cached, &reference}) {
+            context->globals.SetGlobalFloat("_AlphaGlobal", frame.fade);
+            context->globals.SetGlobalFloat("_ObjectAlpha", std::clamp(1.0f - frame.fade, 0.5f, 1.0f));
+        }
         const Image fromCache = cached.Render(scene(cached, frame));
         const RenderStats stats = cached.renderer().LastFrameStats();
         const Image drawnWhole = reference.Render(scene(reference, frame));
         EXPECT_EQ(GoldenImage::MismatchFraction(fromCache, drawnWhole, 2), 0.0)
             << "frame " << index << ": " << frame.what;
         EXPECT_GE(stats.cachedDraws, frame.cachedAtLeast) << "frame " << index << ": " << frame.what;
+        if (frame.fade > 0.3f) {
+            EXPECT_FALSE(stats.viewCacheDrawn) << "frame " << index << ": a fade keeps the cache";
+        }
         if (frame.cachedAtLeast == 0) {
             EXPECT_EQ(stats.cachedDraws, 0) << "frame " << index << ": " << frame.what;
         }
