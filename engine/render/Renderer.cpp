@@ -260,9 +260,7 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
     _casters.SetLight(list.light.direction);
     _snapshot.Clear();
     bool noReceivers = true;
-    _receiverBounds = AxisBox{};
     _bounds.resize(list.meshes.size());
-    _screens.resize(list.meshes.size());
     bool empty = true;
     for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
         const MeshDraw& draw = list.meshes[i];
@@ -282,6 +280,7 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
         if (draw.receivesShadow) {
             Merge(_receiverBounds, bounds, noReceivers);
         }
+        _hasReceivers = !noReceivers;
         if (draw.castsShadow) {
             Merge(casterBounds, bounds, empty);
             _casterKeys.push_back({LargestSide(bounds), false, draw.mesh.index, mirrored, i,
@@ -298,9 +297,9 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
             _translucent.push_back({depth, 0, draw.receivesShadow, detail.index, mirrored, i,
                                     DrawOrder::ScreenRectangle(frame.viewProjection, bounds)});
         } else {
-            _screens[i] = DrawOrder::ScreenRectangle(frame.viewProjection, bounds);
             _opaque.push_back({DrawOrder::FarthestDepth(frame.view, bounds), 0, draw.receivesShadow,
-                               detail.index, mirrored, i, _screens[i]});
+                               detail.index, mirrored, i,
+                               DrawOrder::ScreenRectangle(frame.viewProjection, bounds)});
         }
     }
     DrawOrder::NearToFarInBands(_opaque, OPAQUE_BANDS);
@@ -422,7 +421,9 @@ void Renderer::PlanShadowMap(const RenderList& list, const AxisBox& casterBounds
         // dragged across the room stays inside the map and the static layer keeps.
         AxisBox framed = casterBounds;
         bool empty = false;
-        Merge(framed, _receiverBounds, empty);
+        if (_hasReceivers) {
+            Merge(framed, _receiverBounds, empty);
+        }
         _shadowMap->Fit(list.light.direction, framed);
         _staticCasters = _casters;
     }
@@ -639,7 +640,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
         _drawnCasters = _casters;
         _shadowMapValid = true;
     }
-    if (!_opaque.empty() || !_translucent.empty() || !_cachedRuns.empty() || !_redrawRuns.empty()) {
+    if (!list.meshes.empty()) {
         PrepareLitPrograms(list, globals, frame);
     }
     glEnable(GL_CULL_FACE);
@@ -649,7 +650,8 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     }
     glViewport(0, 0, target.width, target.height);
     if (frame.useCache && !_viewCache.CopyInto(target, frame.depthRect)) {
-        // Prepare tried a copy, so this is not expected; the frames after this one are drawn whole.
+        // Prepare tried a copy into this target, so this is not expected; the frames after
+        // this one are drawn whole.
         Log::Warning(
             "the GL refused to copy the view cache into the target; frames are drawn whole from now on");
         _viewCacheUnsupported = true;
@@ -746,6 +748,11 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
     _cachedOpaque.clear();
     _redrawOpaque.clear();
     _cachedTranslucent.clear();
+    // After a while at rest, what is drawn over the copy each frame is drawn into it instead.
+    // So are faded draws held out while a fade ran, once it has ended.
+    const bool absorb =
+        _viewCacheValid && ((_stillFrames == SETTLE_FRAMES && (frame.settle || _liveCount > 0)) ||
+                            (_fadeHeldBack && _fadeStillFrames == SETTLE_FRAMES));
     _liveCount = 0;
     if (!_settings.cacheStillView || _viewCacheUnsupported) {
         return;
@@ -758,11 +765,6 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
             _movingDraws[key.index] = key.caster < _movingCasters.size() && _movingCasters[key.caster];
         }
     }
-    // After a while at rest, what is drawn over the copy each frame is drawn into it instead.
-    // So are faded draws held out while a fade ran, once it has ended.
-    const bool absorb =
-        _viewCacheValid && ((_stillFrames == SETTLE_FRAMES && (frame.settle || _liveCount > 0)) ||
-                            (_fadeHeldBack && _fadeStillFrames == SETTLE_FRAMES));
     if (CacheHolds() && !absorb) {
         SplitDraws(list, target, frame, false);
         if (TranslucentHolds(frame) && UiHolds(list.ui, frame)) {
@@ -824,11 +826,10 @@ void Renderer::UseCache(FrameState& frame) {
     for (std::size_t i = 0; i < _uiBaked.size(); ++i) {
         _uiLive[i] = _uiBaked[i] == 0 ? 1 : 0;
         _liveCount += _uiLive[i];
+        _stats.cachedUiElements += _uiBaked[i];
     }
     _liveCount += _opaque.size() + _translucent.size();
     _stats.cachedDraws = static_cast<int>(_cachedOpaque.size() + _cachedTranslucent.size());
-    _stats.cachedUiElements =
-        static_cast<int>(_uiBaked.size() - (_liveCount - _opaque.size() - _translucent.size()));
 }
 
 void Renderer::SplitDraws(const RenderList& list, const RenderTarget& target, FrameState& frame,

@@ -205,9 +205,9 @@ private:
     std::vector<bool> _movingCasters; // by position: left out of the static layer
     bool _shadowMapValid = false;
     std::uint32_t _staticLayerGeneration = 0;
-    std::vector<AxisBox> _bounds;   // world bounds of each list draw, this frame
-    AxisBox _receiverBounds;        // around this frame's shadow receivers
-    std::vector<Vec4> _screens;     // and their screen rectangles (solid draws only)
+    std::vector<AxisBox> _bounds; // world bounds of each list draw, this frame
+    AxisBox _receiverBounds;      // around this frame's shadow receivers
+    bool _hasReceivers = false;
     std::vector<bool> _movingDraws; // by list position: a caster the shadow map treats as moving
     DrawSnapshot _snapshot;         // this frame's draws
     DrawSnapshot _previousSnapshot; // the last frame's

@@ -89,6 +89,12 @@ bool ViewCache::Prepare(const RenderTarget& target) {
     }
     _width = target.width;
     _height = target.height;
+    // A copy of one pixel tells whether the GL takes copies into this target at all (the
+    // frame that follows overwrites it).
+    if (!CopyInto(target, PixelRect{0, 0, 1, 1})) {
+        Release();
+        return false;
+    }
     return true;
 }
 
