@@ -1,16 +1,8 @@
 #include "engine/render/DrawSnapshot.h"
 
-#include <cstring>
+#include "engine/render/SameBits.h"
 
 namespace furnish {
-
-namespace {
-// Bitwise: a value the scene computes again from unchanged inputs is the same bits.
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-} // namespace
 
 void DrawSnapshot::Add(const MeshDraw& draw, std::uint32_t revision) {
     _draws.push_back({draw, revision});

@@ -2,13 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/BakedFont.h"
+#include "engine/render/SameBits.h"
 #include "engine/render/ShaderSources.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <tuple>
 
@@ -649,7 +649,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
         DrawViewCache(list, target, frame);
     }
     glViewport(0, 0, target.width, target.height);
-    if (frame.useCache && !_viewCache.CopyInto(target, frame.depthRect)) {
+    if (frame.useCache && !_viewCache.CopyInto(target, frame.liveRect)) {
         // Prepare tried a copy into this target, so this is not expected; the frames after
         // this one are drawn whole.
         Log::Warning(
@@ -709,7 +709,6 @@ void Renderer::MakeViewKey(const RenderList& list, const RenderTarget& target, c
     values.clear();
     _programs[ShaderLibrary::Solid().index].AppendGlobals(globals, values);
     _receiverLit[OPAQUE].AppendGlobals(globals, values);
-    key.globals = values.size();
     // The faded programs' values (a fade in progress) matter only to faded draws in the cache.
     _fadeGlobals.clear();
     _programs[ShaderLibrary::Translucent().index].AppendGlobals(globals, _fadeGlobals);
@@ -718,14 +717,11 @@ void Renderer::MakeViewKey(const RenderList& list, const RenderTarget& target, c
 
 bool Renderer::SameKey(const ViewKey& a, const std::vector<float>& aValues, const ViewKey& b,
                        const std::vector<float>& bValues) {
-    const auto same = [](const auto& x, const auto& y) {
-        return std::memcmp(&x, &y, sizeof(x)) == 0;
-    };
-    return same(a.viewProjection, b.viewProjection) && same(a.cameraPosition, b.cameraPosition) &&
-           same(a.light.direction, b.light.direction) && same(a.light.color, b.light.color) &&
-           same(a.light.intensity, b.light.intensity) && a.light.castsShadows == b.light.castsShadows &&
-           same(a.light.shadowStrength, b.light.shadowStrength) && same(a.ambient, b.ambient) &&
-           same(a.ground, b.ground) && same(a.clear, b.clear) &&
+    return SameBits(a.viewProjection, b.viewProjection) && SameBits(a.cameraPosition, b.cameraPosition) &&
+           SameBits(a.light.direction, b.light.direction) && SameBits(a.light.color, b.light.color) &&
+           SameBits(a.light.intensity, b.light.intensity) && a.light.castsShadows == b.light.castsShadows &&
+           SameBits(a.light.shadowStrength, b.light.shadowStrength) && SameBits(a.ambient, b.ambient) &&
+           SameBits(a.ground, b.ground) && SameBits(a.clear, b.clear) &&
            a.target.framebuffer == b.target.framebuffer && a.target.width == b.target.width &&
            a.target.height == b.target.height && a.staticLayer == b.staticLayer && aValues == bValues;
 }
@@ -860,7 +856,6 @@ void Renderer::SplitDraws(const RenderList& list, const RenderTarget& target, Fr
     }
     // Everything drawn over the copy uses the depth test, so the depth is copied where it lands.
     frame.liveRect = live.x > live.z ? PixelRect{} : PixelRectOf(glm::clamp(live, -1.0f, 1.0f), target);
-    frame.depthRect = frame.liveRect;
 }
 
 void Renderer::PlanTranslucent(const FrameState& frame) {
@@ -976,7 +971,6 @@ void Renderer::PlanShadowRegion(FrameState& frame) {
         }
     }
     frame.shadowRegion = region;
-    frame.hasShadowRegion = true;
     for (const DrawKey& key : _cachedOpaque) {
         if (key.receives && Overlap(key.screen, region)) {
             _redrawOpaque.push_back(key);

@@ -92,9 +92,8 @@ private:
         bool useCache = false;        // the frame starts from the view cache
         bool drawCache = false;       // the view cache is drawn again first
         Vec4 shadowRegion{0.0f};      // where moving casters' shadows can fall, device coordinates
-        bool hasShadowRegion = false;
-        PixelRect depthRect; // where the frame draws over the cache with the depth test
-        PixelRect liveRect;  // where meshes and sprites are drawn over the copy
+        PixelRect
+            liveRect; // where the frame draws over the copy (with the depth test, so its depth is copied)
         Vec4 meshRect{0.0f}; // where solid draws, sprites and moving shadows land over it, device coordinates
     };
     // What the view cache's pixels depend on besides its draws.
@@ -105,7 +104,6 @@ private:
         Color ambient, ground, clear;
         RenderTarget target;
         std::uint32_t staticLayer = 0; // generation of the shadow map's static layer
-        std::size_t globals = 0;       // count of the solid programs' global values
     };
     // A shadow caster, grouped by layer and then by mesh (the version for its size in the
     // map) and winding.

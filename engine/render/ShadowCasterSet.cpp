@@ -1,7 +1,8 @@
 #include "engine/render/ShadowCasterSet.h"
 
+#include "engine/render/SameBits.h"
+
 #include <cassert>
-#include <cstring>
 #include <utility>
 
 namespace furnish {
@@ -31,9 +32,7 @@ bool ShadowCasterSet::SameCaster(std::size_t position, const ShadowCasterSet& ot
     assert(position < _casters.size() && position < other._casters.size());
     const Caster& mine = _casters[position];
     const Caster& theirs = other._casters[position];
-    // Bitwise: a matrix the scene computes again from unchanged transforms is the same bits.
-    return mine.mesh == theirs.mesh && mine.revision == theirs.revision &&
-           std::memcmp(&mine.world, &theirs.world, sizeof(Mat4)) == 0;
+    return mine.mesh == theirs.mesh && mine.revision == theirs.revision && SameBits(mine.world, theirs.world);
 }
 
 void ShadowCasterSet::Swap(ShadowCasterSet& other) noexcept {

@@ -54,7 +54,9 @@ void ViewCache::Release() {
 }
 
 bool ViewCache::Prepare(const RenderTarget& target) {
-    if (_framebuffer != 0 && _width == target.width && _height == target.height) {
+    // Formats and the test copy belong to one target; another one is looked at afresh.
+    if (_framebuffer != 0 && _target.framebuffer == target.framebuffer && _width == target.width &&
+        _height == target.height) {
         return true;
     }
     Release();
@@ -89,6 +91,7 @@ bool ViewCache::Prepare(const RenderTarget& target) {
     }
     _width = target.width;
     _height = target.height;
+    _target = target;
     // A copy of one pixel tells whether the GL takes copies into this target at all (the
     // frame that follows overwrites it).
     if (!CopyInto(target, PixelRect{0, 0, 1, 1})) {

@@ -49,6 +49,7 @@ private:
     GLuint _depth = 0;
     int _width = 0;
     int _height = 0;
+    RenderTarget _target; // what the buffers were made to match
     GLenum _depthFormat = GL_NONE;
     GLbitfield _depthBits = 0; // the buffer bits a depth copy moves (depth, and stencil with it)
 };
