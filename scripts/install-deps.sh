@@ -3,7 +3,7 @@
 # Only packages that are missing are installed, so a second run is quick.
 set -eu
 packages="build-essential cmake ninja-build pkg-config git
-  libfmt-dev libglm-dev rapidjson-dev libsqlite3-dev sqlite3
+  libfmt-dev libglm-dev rapidjson-dev nlohmann-json3-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev libcpp-httplib-dev
   libglfw3-dev libegl-dev libgles-dev libgl-dev libstb-dev
   xvfb xauth xdotool x11-apps libegl-mesa0 libgl1-mesa-dri
