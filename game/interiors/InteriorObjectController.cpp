@@ -157,9 +157,16 @@ void InteriorObjectController::Activate() {
 }
 
 void InteriorObjectController::Update() {
-    if (SceneObject* moving = _movingTransform.Get()) {
-        moving->SetPosition(
-            SmoothDamp(moving->Position(), Owner().Position(), _refVelocity, SMOOTH_TIME, Time::DeltaTime()));
+    SceneObject* moving = _movingTransform.Get();
+    if (!moving) {
+        return;
+    }
+    const Vec3 current = moving->Position();
+    const Vec3 next = SmoothDamp(current, Owner().Position(), _refVelocity, SMOOTH_TIME, Time::DeltaTime());
+    // A model at rest over its body stays untouched, so a still room does not mark every item's
+    // model moved each frame.
+    if (next != current) {
+        moving->SetPosition(next);
     }
 }
 
