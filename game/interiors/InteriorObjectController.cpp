@@ -327,6 +327,8 @@ void InteriorObjectController::UpdatePosition(Vec3 screenPosition) {
     bool isValid = false;
     UpdatePositionInternal(isValid);
 
+    // The snap and the height go in as one move, since every move marks the item's whole tree.
+    Vec3 position = item.Position();
     if (isValid && !_objectRaycastInfo._placementInfos.empty()) {
         // Snap by the first footprint cell, the corner the footprint was laid out from; the
         // rays are not cast again, so the cells claimed on release are those found above.
@@ -336,10 +338,10 @@ void InteriorObjectController::UpdatePosition(Vec3 screenPosition) {
         if (footprintCell && target) {
             const Vec3 a = footprintCell->Position();
             const Vec3 b = target->Owner().Position();
-            item.SetPosition(item.Position() + Vec3(b.x - a.x, 0.0f, b.z - a.z));
+            position += Vec3(b.x - a.x, 0.0f, b.z - a.z);
         }
     }
-    item.SetPosition(VectorExtentions::SetY(item.Position(), GetHeight()));
+    item.SetPosition(VectorExtentions::SetY(position, GetHeight()));
 
     _objectRaycastInfo._isValid = isValid;
     if (DimensionsCell* footprint = _dimensionsCell.Get()) {
