@@ -3,7 +3,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/content/ComponentType.h"
 #include "engine/core/TaskWaits.h"
-#include "engine/core/Time.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -42,8 +41,6 @@ void HandForCreative::GameEvents_OnHandUpdate(Vec3 position) {
     if (!hand.ActiveSelf()) {
         hand.SetActive(true);
         animator->SetTrigger("Click");
-        _canHide = true;
-        _canHideSince = Time::RealtimeSinceStartup();
     }
     const GUIManager* gui = GUIManager::Instance();
     const Canvas* canvas = gui ? gui->RootCanvas() : nullptr;
@@ -54,15 +51,9 @@ void HandForCreative::GameEvents_OnHandUpdate(Vec3 position) {
 }
 
 void HandForCreative::InteriorObjectController_OnActivityChanged(InteriorObjectController*, bool isActive) {
-    if (isActive) {
-        _canHide = false;
-        if (!_hideTask.IsEmpty()) {
-            StopTask(_hideTask);
-            _hideTask = {};
-        }
-    } else {
-        _canHide = true;
-        _canHideSince = Time::RealtimeSinceStartup();
+    if (isActive && !_hideTask.IsEmpty()) {
+        StopTask(_hideTask);
+        _hideTask = {};
     }
 }
 

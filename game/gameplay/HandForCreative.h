@@ -20,7 +20,7 @@ class HandForCreative : public Component {
 public:
     // Handler of GameEvents.OnHandUpdate: a screen position in pixels.
     void GameEvents_OnHandUpdate(Vec3 position);
-    // Handler of the interior objects' activity event.
+    // Handler of the interior objects' activity event: a lift stops a hide under way.
     void InteriorObjectController_OnActivityChanged(InteriorObjectController* controller, bool isActive);
     // Hides the hand with the lift animation; a call while a hide runs does nothing.
     void Diactivate();
@@ -36,9 +36,6 @@ private:
 
     Ref<Animator> _handAnimator;
     TaskHandle _hideTask;
-    // When the hand may hide and since when (real time); nothing reads it yet.
-    bool _canHide = false;
-    double _canHideSince = 0.0;
 };
 
 } // namespace furnish
