@@ -42,7 +42,6 @@ public:
     PointerInput& Input() { return *_input; }
     // The content database the scenes come from.
     GameContent& Content() { return *_content; }
-    bool QuitRequested() const { return false; }
 
 private:
     std::unique_ptr<FileLogSink> _fileSink;

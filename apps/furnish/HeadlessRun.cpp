@@ -62,7 +62,7 @@ int RunHeadless(const CommandLineOptions& options) {
     auto load = engine.Scenes().LoadSceneAsync(scene, LoadSceneMode::Single);
     std::uint64_t frame = 0;
     bool lastFrameCaptured = false;
-    while ((options.frames == 0 || frame < options.frames) && !setup.QuitRequested()) {
+    while (options.frames == 0 || frame < options.frames) {
         // The script's first step waits for the scene, so that it can aim at its objects.
         const bool scripted = runner && load->IsDone();
         if (scripted && !runner->BeforeFrame()) {

@@ -97,8 +97,7 @@ int RunWindow(const CommandLineOptions& options) {
     Ref<SceneObject> receiver;
     std::uint64_t frame = 0;
     int exitCode = 0;
-    while (!window.ShouldClose() && !stopRequested && !setup.QuitRequested() &&
-           (options.frames == 0 || frame < options.frames)) {
+    while (!window.ShouldClose() && !stopRequested && (options.frames == 0 || frame < options.frames)) {
         const double step = limiter.WaitForNextFrame(Time::TargetFrameRate());
         window.PollEvents();
         FollowFramebuffer(window);
