@@ -11,21 +11,14 @@
 
 namespace furnish {
 
-namespace {
-constexpr int LOAD_FRAME_LIMIT = 600; // frames the scene may take to load
-} // namespace
-
 int RunBot(const CommandLineOptions& options) {
     GameSetup setup;
-    if (Result<void> ready = setup.Prepare(options); !ready) {
-        fmt::print(stderr, "furnish: {}\n", ready.Error());
+    Result<std::string> prepared = setup.PrepareRun(options);
+    if (!prepared) {
+        fmt::print(stderr, "furnish: {}\n", prepared.Error());
         return EXIT_BAD_OPTIONS;
     }
-    const std::string scene = options.scene.empty() ? std::string(GameSetup::FIRST_SCENE) : options.scene;
-    if (Result<void> known = setup.CheckScene(scene); !known) {
-        fmt::print(stderr, "furnish: {}\n", known.Error());
-        return EXIT_BAD_OPTIONS;
-    }
+    const std::string& scene = prepared.Value();
     Result<LevelBotPlan> plan = LevelBotPlan::ForScene(scene, static_cast<int>(options.botLevels));
     if (!plan) {
         fmt::print(stderr, "furnish: {}\n", plan.Error());
@@ -36,18 +29,13 @@ int RunBot(const CommandLineOptions& options) {
         return EXIT_BAD_OPTIONS;
     }
 
-    Engine& engine = setup.GetEngine();
-    auto load = engine.Scenes().LoadSceneAsync(scene, LoadSceneMode::Single);
-    for (int frame = 0; frame < LOAD_FRAME_LIMIT && !load->IsDone(); ++frame) {
-        engine.Frame(options.fixedDeltaTime);
-    }
-    if (!load->IsDone() || !load->Succeeded()) {
-        fmt::print(stderr, "furnish: scene '{}' failed to load\n", scene);
+    if (Result<void> loaded = setup.LoadSceneNow(scene, options.fixedDeltaTime); !loaded) {
+        fmt::print(stderr, "furnish: {}\n", loaded.Error());
         Trace::Close();
         return EXIT_BAD_OPTIONS;
     }
     LevelBot bot(std::move(plan).Value(), setup.Input());
-    bot.RunFrames(engine, options.fixedDeltaTime, options.frames);
+    bot.RunFrames(setup.GetEngine(), options.fixedDeltaTime, options.frames);
 
     const LevelBotSummary& summary = bot.Summary();
     std::vector<std::string> failures = summary.failures;

@@ -102,4 +102,15 @@ Result<void> GameSetup::CheckScene(const std::string& name) {
     return {};
 }
 
+Result<void> GameSetup::LoadSceneNow(const std::string& name, double step) {
+    auto load = _engine->Scenes().LoadSceneAsync(name, LoadSceneMode::Single);
+    for (int frame = 0; frame < LOAD_FRAME_LIMIT && !load->IsDone(); ++frame) {
+        _engine->Frame(step);
+    }
+    if (!load->IsDone() || !load->Succeeded()) {
+        return Failure{fmt::format("scene '{}' failed to load", name)};
+    }
+    return {};
+}
+
 } // namespace furnish

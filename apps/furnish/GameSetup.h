@@ -24,6 +24,8 @@ class GameSetup {
 public:
     // The first scene of the build, loaded when no --scene is given.
     static constexpr std::string_view FIRST_SCENE = "Game_Scene";
+    // Frames a scene may take to load before LoadSceneNow gives up on it.
+    static constexpr int LOAD_FRAME_LIMIT = 600;
 
     GameSetup();
     ~GameSetup();
@@ -37,6 +39,9 @@ public:
     Result<std::string> PrepareRun(const CommandLineOptions& options);
     // Succeeds when the scene exists and its file, with every template it uses, loads.
     Result<void> CheckScene(const std::string& name);
+    // Loads the scene as the only one and runs frames of `step` seconds until it is in; fails,
+    // naming the scene, when it does not load or takes more than LOAD_FRAME_LIMIT frames.
+    Result<void> LoadSceneNow(const std::string& name, double step);
     Engine& GetEngine() { return *_engine; }
     // Where the window or a script queues pointer events.
     PointerInput& Input() { return *_input; }

@@ -30,7 +30,6 @@
 namespace furnish {
 
 namespace {
-constexpr int LOAD_FRAME_LIMIT = 600;   // frames the scene may take to load
 constexpr int SETTLE_FRAME_LIMIT = 900; // frames the room may take to come to rest
 constexpr int STILL_FRAMES = 30;        // frames in a row without a change that count as rest
 constexpr int PRESS_RINGS = 4;          // rings of press points tried around a collider's middle
@@ -142,12 +141,8 @@ Result<void> FurnishedLevel::Prepare() {
     PrepareScenePresenter(*_presenter, _setup);
 
     const std::string scene(GameSetup::FIRST_SCENE);
-    auto load = _setup.GetEngine().Scenes().LoadSceneAsync(scene, LoadSceneMode::Single);
-    for (int frame = 0; frame < LOAD_FRAME_LIMIT && !load->IsDone(); ++frame) {
-        Frame();
-    }
-    if (!load->IsDone() || !load->Succeeded()) {
-        return Failure{fmt::format("scene '{}' failed to load", scene)};
+    if (Result<void> loaded = _setup.LoadSceneNow(scene, FRAME_STEP); !loaded) {
+        return loaded;
     }
     Result<LevelBotPlan> plan = LevelBotPlan::ForScene(scene, 1);
     if (!plan) {
