@@ -2,49 +2,34 @@
 // Game_Scene from a script with a fresh data directory, and the trace and the
 // store it leaves behind are read back.
 
+#include "tests/e2e/FurnishRun.h"
+#include "tests/e2e/StoreFile.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-const std::string FIXTURES = std::string(std::getenv("FURNISH_SOURCE_DIR")) + "/tests/e2e/fixtures";
+using furnish::test::FurnishRun;
+using furnish::test::StoreFile;
 
 class GameRoadTest : public ::testing::Test {
 protected:
-    GameRoadTest()
-        : _work(std::filesystem::temp_directory_path() / ("furnish-road-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(_work);
-        std::filesystem::create_directories(_work / "data");
-    }
-    ~GameRoadTest() override { std::filesystem::remove_all(_work); }
-
     // Plays a script on Game_Scene with this test's data directory; returns the exit code.
     int Play(const std::string& script) {
-        const std::string command = std::string(std::getenv("FURNISH_BINARY_DIR")) +
-                                    "/apps/furnish/furnish --headless --scene Game_Scene --data-dir " +
-                                    (_work / "data").string() + " --script " + FIXTURES + "/" + script +
-                                    " --trace " + (_work / "trace.jsonl").string() + " >" +
-                                    (_work / "output.txt").string() + " 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return _run.Run("--headless --scene Game_Scene --data-dir " + _run.Path("data") + " --script " +
+                        FurnishRun::Fixtures() + "/" + script + " --trace " + _run.Path("trace.jsonl"));
     }
-    std::string Output() const {
-        std::ifstream file(_work / "output.txt");
-        return {std::istreambuf_iterator<char>(file), {}};
-    }
+    std::string Output() const { return _run.Output(); }
     // The trace as "event detail" lines, the detail telling the lines of one event apart.
     std::vector<std::string> Road() const {
         std::vector<std::string> road;
-        std::ifstream file(_work / "trace.jsonl");
+        std::ifstream file(_run.Path("trace.jsonl"));
         for (std::string line; std::getline(file, line);) {
             rapidjson::Document json;
             json.Parse(line.c_str());
@@ -66,22 +51,9 @@ protected:
     }
     // An integer entry of the store the run left behind, or -1 when it is missing.
     long StoredInt(const std::string& key) const {
-        sqlite3* database = nullptr;
-        long value = -1;
-        const std::string file = (_work / "data" / "store.sqlite3").string();
-        if (sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(database, "SELECT value FROM entries WHERE key = ?1", -1, &statement,
-                                   nullptr) == SQLITE_OK) {
-                sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-                if (sqlite3_step(statement) == SQLITE_ROW) {
-                    value = sqlite3_column_int64(statement, 0);
-                }
-            }
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(database);
-        return value;
+        const std::map<std::string, long> stored = StoreFile::Integers(_run.Path("data/store.sqlite3"));
+        const auto found = stored.find(key);
+        return found == stored.end() ? -1 : found->second;
     }
     static bool Contains(const std::vector<std::string>& road, const std::string& entry) {
         return std::find(road.begin(), road.end(), entry) != road.end();
@@ -100,7 +72,7 @@ protected:
     }
 
 private:
-    std::filesystem::path _work;
+    FurnishRun _run{"road"};
 };
 } // namespace
 

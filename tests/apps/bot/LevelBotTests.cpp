@@ -6,10 +6,10 @@
 
 #include "tests/apps/bot/ContentCopy.h"
 #include "tests/e2e/FurnishRun.h"
+#include "tests/e2e/StoreFile.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <sqlite3.h>
 
 #include <map>
 #include <string>
@@ -17,26 +17,9 @@
 
 using furnish::test::ContentCopy;
 using furnish::test::FurnishRun;
+using furnish::test::StoreFile;
 
 namespace {
-
-// The integer entries of the store file a run left behind, by key.
-std::map<std::string, long> StoredIntegers(const std::string& file) {
-    std::map<std::string, long> entries;
-    sqlite3* database = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(database, "SELECT key, value FROM entries WHERE typeof(value) = 'integer'", -1,
-                           &statement, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            entries[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))] =
-                static_cast<long>(sqlite3_column_int64(statement, 1));
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(database);
-    return entries;
-}
 
 // The trace lines that tell levels apart: "level_built N", "ready_shown" and "OnNextLevel".
 std::vector<std::string> LevelRoad(const FurnishRun& run) {
@@ -93,7 +76,7 @@ TEST(LevelBot, PlaysEveryLevelOfTheListThroughReadyAndContinue) {
     expected.push_back("level_built " + std::to_string(levels + 1));
     EXPECT_EQ(LevelRoad(run), expected);
 
-    const std::map<std::string, long> stored = StoredIntegers(run.Path("data/store.sqlite3"));
+    const std::map<std::string, long> stored = StoreFile::Integers(run.Path("data/store.sqlite3"));
     ASSERT_TRUE(stored.contains("current_level_key") && stored.contains("soft_currency_key"));
     EXPECT_EQ(stored.at("current_level_key"), levels + 1);
     EXPECT_EQ(stored.at("soft_currency_key"), static_cast<long>(levels) * reward);
@@ -105,7 +88,7 @@ TEST(LevelBot, GoesOnFromTheStoredLevelForTheLevelsAsked) {
     ASSERT_EQ(run.Run(BotRun(run, "--bot-levels 1")), 0) << run.Output();
     EXPECT_EQ(LevelRoad(run),
               (std::vector<std::string>{"level_built 3", "ready_shown", "OnNextLevel", "level_built 4"}));
-    EXPECT_EQ(StoredIntegers(run.Path("data/store.sqlite3")).at("current_level_key"), 4);
+    EXPECT_EQ(StoreFile::Integers(run.Path("data/store.sqlite3")).at("current_level_key"), 4);
 }
 
 TEST(LevelBot, ALevelThatCannotBeCompletedFailsTheRunNamingLevelAndItem) {
