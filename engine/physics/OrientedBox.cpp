@@ -18,13 +18,6 @@ OrientedBox OrientedBox::FromRotation(Vec3 center, Quat rotation, Vec3 halfExten
     return {center, {basis[0], basis[1], basis[2]}, halfExtents};
 }
 
-OrientedBox OrientedBox::FromAxisBox(const AxisBox& box) {
-    OrientedBox result;
-    result.center = box.center;
-    result.halfExtents = box.extents;
-    return result;
-}
-
 bool OrientedBox::SnapToWorldAxes() {
     constexpr float HAIR = 1e-6f;
     bool all = true;

@@ -24,8 +24,6 @@ struct OrientedBox {
 
     // A box turned by a rotation.
     static OrientedBox FromRotation(Vec3 center, Quat rotation, Vec3 halfExtents);
-    // An unturned box with the same centre and extents.
-    static OrientedBox FromAxisBox(const AxisBox& box);
 
     // Replaces each axis that lies within a hair (1e-6 per component) of a
     // world axis or its opposite by that axis exactly, so that a box turned by
