@@ -1,11 +1,10 @@
 #include "engine/automation/AutomationScript.h"
 
+#include "engine/content/JsonFile.h"
+
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace furnish {
 
@@ -201,13 +200,11 @@ Result<AutomationScript> AutomationScript::Parse(std::string_view text, const st
 }
 
 Result<AutomationScript> AutomationScript::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return Failure{fmt::format("{}: cannot open the script", path)};
+    const Result<std::string> text = ReadTextFile(path);
+    if (!text) {
+        return Failure{fmt::format("{}: {}", path, text.Error())};
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), path);
+    return Parse(text.Value(), path);
 }
 
 } // namespace furnish

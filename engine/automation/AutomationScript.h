@@ -41,6 +41,7 @@ struct AutomationScript {
 
     // Parses a script; a fault names the file, the step and the field.
     static Result<AutomationScript> Parse(std::string_view text, const std::string& fileName);
+    // Reads and parses the script file; a file that cannot be read fails with its path.
     static Result<AutomationScript> Load(const std::string& path);
 };
 
