@@ -28,14 +28,12 @@ Physics::Physics(Engine& engine) : _engine(engine) {
                      "register with it");
     }
     current = this;
-    _engine.Phase(FramePhase::Input).Add(this, &Physics::SyncColliders);
     _engine.Phase(FramePhase::PhysicsTriggers).Add(this, &Physics::StepTriggers);
     _world.OnTriggerEnter.Add(this, &Physics::OnWorldTriggerEnter);
     _world.OnTriggerLeave.Add(this, &Physics::OnWorldTriggerLeave);
 }
 
 Physics::~Physics() {
-    _engine.Phase(FramePhase::Input).Remove(this, &Physics::SyncColliders);
     _engine.Phase(FramePhase::PhysicsTriggers).Remove(this, &Physics::StepTriggers);
     for (BoxCollider* collider : _colliders) {
         collider->Forget();
@@ -62,10 +60,7 @@ RayHit Physics::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Trigg
 }
 
 RayHit Physics::Cast(const Ray& ray, float maxDistance, LayerMask mask, TriggerInteraction triggers) {
-    // A ray sees every move made before it: one compare tells whether anything moved.
-    if (SceneObject::ChangeStamp() != _syncedStamp) {
-        SyncColliders();
-    }
+    SyncIfAnythingChanged();
     const std::optional<ColliderHit> hit = _world.Raycast(ray.origin, ray.direction, maxDistance, mask,
                                                           triggers, {&Physics::OnCurrentLayer, &mask});
     if (!hit) {
@@ -87,8 +82,16 @@ void Physics::SyncColliders() {
     _syncedStamp = SceneObject::ChangeStamp();
 }
 
+void Physics::SyncIfAnythingChanged() {
+    // Every query and trigger step sees every move made before it, and one compare tells
+    // whether anything moved; so no frame point needs to sync on its own.
+    if (SceneObject::ChangeStamp() != _syncedStamp) {
+        SyncColliders();
+    }
+}
+
 void Physics::StepTriggers() {
-    SyncColliders();
+    SyncIfAnythingChanged();
     _world.UpdateTriggers();
 }
 

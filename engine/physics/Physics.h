@@ -53,8 +53,8 @@ public:
                 TriggerInteraction triggers = TriggerInteraction::Ignore);
     // Brings every collider up to date with its object's pose and layer.
     void SyncColliders();
-    // Syncs the colliders, updates the trigger overlaps and tells the
-    // listeners; the engine runs it once a frame.
+    // Syncs the colliders if anything moved, updates the trigger overlaps and
+    // tells the listeners; the engine runs it once a frame.
     void StepTriggers();
 
     // The underlying world (layer collision table, direct queries).
@@ -65,6 +65,8 @@ public:
 private:
     friend class BoxCollider;
 
+    // Syncs the colliders unless no object moved or changed layer since the last sync.
+    void SyncIfAnythingChanged();
     void Track(BoxCollider& collider);
     void Untrack(BoxCollider& collider);
     static Ref<BoxCollider> ColliderOf(std::uint64_t userHandle);
