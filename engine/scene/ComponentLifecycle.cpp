@@ -79,11 +79,7 @@ void ComponentLifecycle::RefreshComponent(Component& component) {
         }
         component.OnBecameActive();
     } else {
-        if (component._updateSlot >= 0) {
-            engine._updates[static_cast<std::size_t>(component._updateSlot)] = nullptr;
-            component._updateSlot = -1;
-            ++engine._updateHoles;
-        }
+        Forget(component);
         component.OnBecameInactive();
         engine._componentDeactivated.Raise(&component);
     }

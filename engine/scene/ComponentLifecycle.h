@@ -22,7 +22,8 @@ public:
     // Deactivates, then runs OnDestroyed for, the whole tree, and frees it.
     static void DestroyObjectNow(SceneObject& object);
     static void DestroyComponentNow(Component& component);
-    // Drops a component that is being freed from the engine's per-frame list.
+    // Takes a component off the engine's per-frame list (it stopped counting as active, needs no
+    // per-frame call, or is being freed).
     static void Forget(Component& component);
 
 private:
