@@ -73,11 +73,17 @@ public:
             scene->FindComponents(out, inactive);
         }
     }
+    // The first component of type T in that same order, or null.
     template <typename T>
     T* FindComponent(Inactive inactive = Inactive::Skip) const {
-        std::vector<T*> found;
-        FindComponents(found, inactive);
-        return found.empty() ? nullptr : found.front();
+        for (const auto& scene : _scenes) {
+            for (std::size_t index = 0; index < scene->RootCount(); ++index) {
+                if (T* found = scene->Root(index)->GetComponentInChildren<T>(inactive)) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
     }
     // Finds an object by "SceneName:path" or by a path searched in every loaded scene.
     SceneObject* FindObject(std::string_view path) const;
@@ -94,6 +100,8 @@ private:
         LoadSceneMode mode = LoadSceneMode::Single;
         Scene* unload = nullptr;
     };
+    // The loaded scene's place in the list, or the end when it is not loaded.
+    std::vector<std::unique_ptr<Scene>>::iterator FindLoaded(const Scene* scene);
     void Unload(Scene* scene);
     void Complete(Pending& pending);
 

@@ -204,9 +204,19 @@ void SceneObject::CollectInChildren(const SceneObject& object, std::vector<T*>& 
 
 template <typename T>
 T* SceneObject::GetComponentInChildren(Inactive inactive) const {
-    std::vector<T*> found;
-    CollectInChildren(*this, found, inactive);
-    return found.empty() ? nullptr : found.front();
+    // The walk of CollectInChildren, stopping at the first match.
+    if (inactive == Inactive::Skip && !ActiveInHierarchy()) {
+        return nullptr;
+    }
+    if (T* found = GetComponent<T>()) {
+        return found;
+    }
+    for (const auto& child : _children) {
+        if (T* found = child->GetComponentInChildren<T>(inactive)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 template <typename T>
