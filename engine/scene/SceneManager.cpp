@@ -41,11 +41,13 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
     return operation;
 }
 
+std::vector<std::unique_ptr<Scene>>::iterator SceneManager::FindLoaded(const Scene* scene) {
+    return std::find_if(_scenes.begin(), _scenes.end(),
+                        [&](const std::unique_ptr<Scene>& owned) { return owned.get() == scene; });
+}
+
 bool SceneManager::SetActiveScene(Scene* scene) {
-    const bool loaded = std::any_of(_scenes.begin(), _scenes.end(), [&](const std::unique_ptr<Scene>& owned) {
-        return owned.get() == scene;
-    });
-    if (!loaded) {
+    if (FindLoaded(scene) == _scenes.end()) {
         return false;
     }
     _active = scene;
@@ -76,15 +78,13 @@ SceneObject* SceneManager::FindObject(std::string_view path) const {
 }
 
 void SceneManager::Unload(Scene* scene) {
-    auto found = std::find_if(_scenes.begin(), _scenes.end(),
-                              [&](const std::unique_ptr<Scene>& owned) { return owned.get() == scene; });
+    auto found = FindLoaded(scene);
     if (found == _scenes.end()) {
         return;
     }
     // Destroy the objects while the scene is still listed, so hooks can find their neighbours.
     (*found)->DestroyAllRoots();
-    found = std::find_if(_scenes.begin(), _scenes.end(),
-                         [&](const std::unique_ptr<Scene>& owned) { return owned.get() == scene; });
+    found = FindLoaded(scene);
     std::unique_ptr<Scene> owned = std::move(*found);
     _scenes.erase(found);
     if (_active == scene) {
@@ -95,9 +95,7 @@ void SceneManager::Unload(Scene* scene) {
 void SceneManager::Complete(Pending& pending) {
     SceneOperation& operation = *pending.operation;
     if (pending.unload) {
-        const bool known =
-            std::any_of(_scenes.begin(), _scenes.end(),
-                        [&](const std::unique_ptr<Scene>& owned) { return owned.get() == pending.unload; });
+        const bool known = FindLoaded(pending.unload) != _scenes.end();
         if (known) {
             Unload(pending.unload);
         } else {
