@@ -4,53 +4,38 @@
 // fixture content in a temporary folder, so a test can add or break files.
 
 #include "tests/engine/content/ContentTestComponents.h"
+#include "tests/engine/storage/TemporaryDirectory.h"
 #include "tests/support/SceneTestContext.h"
 
 #include "engine/content/Resources.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace furnish::test {
 
-// A folder under $TMPDIR (or /tmp), removed with its content at the end.
+// A temporary folder holding a fresh copy of the fixture content, removed with it at the end.
 class ContentFolder {
 public:
     ContentFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/furnish-content-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            _path = pattern;
-        }
-        EXPECT_FALSE(_path.empty()) << "cannot create a temporary folder from " << pattern;
         std::error_code error;
-        std::filesystem::copy(CONTENT_FIXTURES, _path, std::filesystem::copy_options::recursive, error);
+        std::filesystem::copy(CONTENT_FIXTURES, _directory.Path(), std::filesystem::copy_options::recursive,
+                              error);
         EXPECT_FALSE(error) << "cannot copy the fixtures: " << error.message();
     }
-    ~ContentFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(_path, error);
-    }
-    ContentFolder(const ContentFolder&) = delete;
-    ContentFolder& operator=(const ContentFolder&) = delete;
 
-    std::string Root() const { return _path.string(); }
+    std::string Root() const { return _directory.Path().string(); }
     // Writes a file below the root ("templates/Bed.json"), replacing it.
     void Write(const std::string& relative, const std::string& text) const {
-        std::filesystem::create_directories((_path / relative).parent_path());
-        std::ofstream file(_path / relative, std::ios::binary | std::ios::trunc);
-        file << text;
-        ASSERT_TRUE(file.good()) << "cannot write " << relative;
+        std::filesystem::create_directories((_directory / relative).parent_path());
+        furnish::testing::WriteFile(_directory / relative, text);
     }
 
 private:
-    std::filesystem::path _path;
+    furnish::testing::TemporaryDirectory _directory;
 };
 
 class ContentTestContext : public SceneTestContext {
