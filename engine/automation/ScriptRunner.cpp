@@ -6,9 +6,7 @@
 #include "engine/graphics/Screen.h"
 #include "engine/input/PointerInput.h"
 #include "engine/scene/Engine.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiRaycaster.h"
 
 #include <fmt/format.h>
 
@@ -219,14 +217,7 @@ void ScriptRunner::AfterFrame() {
     TraceLine line("pointer");
     line.Field("kind", kinds[static_cast<int>(_sent)]).Field("position", _pointer);
     line.Field("receiver", _receiver ? _receiver->Path() : std::string());
-    // What lies under the pointer now, whether or not it takes pointer events: the top UI
-    // graphic, else the object the camera ray hits.
-    const SceneObject* under = nullptr;
-    if (const Graphic* graphic = UiRaycaster::RaycastAll(_pointer)) {
-        under = &graphic->Owner();
-    } else {
-        under = _input.CameraPicker().Pick(_pointer);
-    }
+    const SceneObject* under = _input.ObjectUnder(_pointer);
     line.Field("over", under ? under->Path() : std::string());
     if (_sent == Sent::Release) {
         _receiver = nullptr;

@@ -163,11 +163,16 @@ void PointerInput::Release(Pointer& pointer, Vec2 position) {
     }
 }
 
-SceneObject* PointerInput::FindTarget(Vec2 position) const {
+SceneObject* PointerInput::ObjectUnder(Vec2 position) const {
     if (Graphic* graphic = UiRaycaster::RaycastAll(position)) {
-        return HandlerObject(&graphic->Owner());
+        return &graphic->Owner();
     }
-    return HandlerObject(_picker->Pick(position));
+    return _picker->Pick(position);
+}
+
+SceneObject* PointerInput::FindTarget(Vec2 position) const {
+    // A press on a graphic stays with the UI even when no handler sits above it.
+    return HandlerObject(ObjectUnder(position));
 }
 
 PointerEventData PointerInput::EventFor(const Pointer& pointer, Vec2 delta) const {

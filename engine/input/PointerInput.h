@@ -54,6 +54,9 @@ public:
     bool IsPressed(int pointerId = 0) const;
     // The object that received the pointer's press, while the pointer is down; else null.
     SceneObject* PressTarget(int pointerId = 0) const;
+    // What lies under the screen point, whether or not it takes pointer events: the object of
+    // the top-most UI raycast target, else the object the scene picker finds; null for nothing.
+    SceneObject* ObjectUnder(Vec2 position) const;
 
 private:
     enum class Kind : std::uint8_t { Press, Move, Release };
