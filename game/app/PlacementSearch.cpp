@@ -7,7 +7,6 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
-#include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "game/gameplay/GameCamera.h"
 #include "game/gameplay/GameplayController.h"
@@ -72,11 +71,7 @@ private:
 PlacementSearch::PlacementSearch(InteriorObjectController& item) : _item(item) {}
 
 Camera* PlacementSearch::FindGameCamera() {
-    if (!Engine::HasCurrent()) {
-        return nullptr;
-    }
-    const GameCamera* gameCamera = Engine::Current().Scenes().FindComponent<GameCamera>();
-    return gameCamera ? gameCamera->Camera() : nullptr;
+    return GameCamera::FindCamera();
 }
 
 std::string PlacementSearch::CellName(const PlacementCell& cell) {
@@ -90,15 +85,16 @@ std::string PlacementSearch::CellName(const PlacementCell& cell) {
 }
 
 bool PlacementSearch::Evaluate(Vec2 pointerPosition) {
-    const Camera* camera = FindGameCamera();
-    if (!camera) {
-        return false;
-    }
+    const Camera* camera = GameCamera::FindCamera();
+    return camera && Evaluate(*camera, pointerPosition);
+}
+
+bool PlacementSearch::Evaluate(const Camera& camera, Vec2 pointerPosition) {
     const Vec2 offset = _item.FingerOffset();
     const Vec3 screen(pointerPosition.x + offset.x, pointerPosition.y + offset.y, 0.0f);
     // UpdatePosition keeps the previous verdict when its ray misses the floor, so a miss is
     // answered here rather than read back as a stale result.
-    if (!Physics::Raycast(camera->ScreenPointToRay(screen), FLOOR_RAY_LENGTH, LayerMask::GetMask({"Floor"}))
+    if (!Physics::Raycast(camera.ScreenPointToRay(screen), FLOOR_RAY_LENGTH, LayerMask::GetMask({"Floor"}))
              .collider) {
         return false;
     }
@@ -123,7 +119,7 @@ std::optional<PlacementSpot> PlacementSearch::FindBest() {
 
 std::vector<PlacementSpot> PlacementSearch::FindSpots() {
     _evaluatedCount = 0;
-    const Camera* camera = FindGameCamera();
+    const Camera* camera = GameCamera::FindCamera();
     const DimensionsCell* footprint = _item.Footprint();
     if (!camera || !footprint || footprint->ConnectionPlacements().empty() ||
         !footprint->ConnectionPlacements().front()) {
@@ -159,7 +155,7 @@ std::vector<PlacementSpot> PlacementSearch::FindSpots() {
         const Vec2 pointer = Vec2(screen.x, screen.y) - _item.FingerOffset();
         const bool reachable = screen.z > 0.0f && pointer.x >= 0.0f && pointer.y >= 0.0f &&
                                pointer.x < screenSize.x && pointer.y < screenSize.y;
-        if (!reachable || !Evaluate(pointer)) {
+        if (!reachable || !Evaluate(*camera, pointer)) {
             continue;
         }
         PlacementSpot spot = DescribeSpot(pointer, lattice);
@@ -185,7 +181,7 @@ std::vector<PlacementSpot> PlacementSearch::FindSpots() {
                          return a.contact > b.contact;
                      });
     if (!spots.empty()) {
-        Evaluate(spots.front().pointerPosition);
+        Evaluate(*camera, spots.front().pointerPosition);
     }
     return spots;
 }

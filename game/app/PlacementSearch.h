@@ -64,6 +64,8 @@ private:
     // The surface cells by group and lattice position, for looking up a cell's neighbours.
     class CellLattice;
 
+    // Evaluate, through a camera found once by the caller rather than once per candidate.
+    bool Evaluate(const Camera& camera, Vec2 pointerPosition);
     // The room's surface cells that this item's footprint rays can hit, in candidate order.
     std::vector<PlacementCell*> CandidateCells() const;
     // Whether the cell is taken for this item's kind (the occupant its rule refuses).

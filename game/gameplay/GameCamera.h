@@ -16,6 +16,8 @@ class GameCamera : public Component {
 public:
     // The game camera, set by content.
     furnish::Camera* Camera() const { return _camera.Get(); }
+    // The camera of the first active GameCamera in the loaded scenes; null when there is none.
+    static furnish::Camera* FindCamera();
 
     static void Describe(ComponentType<GameCamera>& type);
 

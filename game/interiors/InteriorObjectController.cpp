@@ -15,7 +15,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "game/gameplay/GameCamera.h"
 #include "game/gameplay/GameEvents.h"
@@ -42,15 +41,6 @@ constexpr float CELL_RAY_LENGTH = 20.0f;  // reach of the downward footprint ray
 constexpr float CELL_RAY_LIFT = 5.0f;     // footprint rays start this far above their cell
 constexpr float QUARTER_TURN_TEST = 0.1f; // |forward . z| below this means a quarter turn
 constexpr std::string_view MOVING_LAYER = "MovingObject";
-
-Camera* FindGameCamera() {
-    if (!Engine::HasCurrent()) {
-        return nullptr;
-    }
-    std::vector<GameCamera*> gameCameras;
-    Engine::Current().Scenes().FindComponents(gameCameras, Inactive::Skip);
-    return gameCameras.empty() ? nullptr : gameCameras.front()->Camera();
-}
 } // namespace
 
 const int InteriorObjectController::IsTaken = Animator::StringToHash("IsTaken");
@@ -61,7 +51,7 @@ void InteriorObjectController::Initialize() {
     _fingerOffset = Vec2(FINGER_OFFSET.x * screen.x / DEFAULT_SCREEN_WIDTH,
                          FINGER_OFFSET.y * screen.y / DEFAULT_SCREEN_HEIGHT);
 
-    _gameCamera = FindGameCamera();
+    _gameCamera = GameCamera::FindCamera();
     if (!_gameCamera) {
         Log::Warning("item '{}': no GameCamera with a camera in the loaded scenes", item.Path());
     }
