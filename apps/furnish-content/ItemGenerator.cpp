@@ -53,11 +53,12 @@ Result<void> ItemGenerator::Read(const AuthoringReader& reader, double cellSize,
             return reader.Fault(site, "an item of this name is described twice");
         }
         if (item.Value().collider) {
-            // The footprint counts cells by rounding the collider's size, half to even.
+            // The footprint counts cells by rounding the collider's size, half to even, so half a
+            // cell or less rounds to none.
             const Triple& size = item.Value().collider->size;
             const double columns = size[0] / cellSize;
             const double rows = size[2] / cellSize;
-            if (columns < 0.5 || rows < 0.5 || (columns == 0.5) || (rows == 0.5)) {
+            if (columns <= 0.5 || rows <= 0.5) {
                 return reader.Fault(site, "collider: its size along x and z must hold at least one cell");
             }
         }
