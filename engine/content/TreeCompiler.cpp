@@ -8,6 +8,7 @@
 #include "engine/content/ValueParser.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <span>
@@ -43,15 +44,6 @@ bool Contains(Keys keys, std::string_view key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-std::string Join(Keys keys) {
-    std::string list;
-    for (std::string_view key : keys) {
-        list += list.empty() ? "" : ", ";
-        list += key;
-    }
-    return list;
-}
-
 // Every key must be one of `keys`, and none may appear twice.
 Result<void> CheckKeys(const rapidjson::Value& json, Keys keys, std::string_view what,
                        const std::string& site) {
@@ -61,7 +53,7 @@ Result<void> CheckKeys(const rapidjson::Value& json, Keys keys, std::string_view
     for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
         if (!Contains(keys, StringOf(member->name))) {
             return Failure{fmt::format("{}: unknown key '{}' ({} takes {})", site, StringOf(member->name),
-                                       what, Join(keys))};
+                                       what, fmt::join(keys, ", "))};
         }
     }
     return {};
