@@ -39,6 +39,7 @@
 #include "game/room/PlacementCell.h"
 #include "game/room/PlacementCellFloor.h"
 #include "game/room/RoomComponents.h"
+#include "tests/support/Near.h"
 #include "tests/support/SceneTestContext.h"
 
 #include <gtest/gtest.h>
@@ -55,16 +56,6 @@ inline constexpr int WALL_SENSOR_LAYER = 14;
 inline constexpr float FLOOR_CELL_TOP = -0.24f;
 // Side of every cell.
 inline constexpr float CELL = 0.5f;
-
-// Whether two points agree within a tolerance, with both printed when they do not.
-inline ::testing::AssertionResult Near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-    if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), Vec3(tolerance)))) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
-           << expected.y << ", " << expected.z << ")";
-}
 
 class InteriorsTestContext : public SceneTestContext {
 public:

@@ -5,6 +5,7 @@
 #include "engine/graphics/SpriteRenderer.h"
 #include "game/room/PlacementCell.h"
 #include "game/room/PlacementCellFloor.h"
+#include "tests/support/Near.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,6 @@ constexpr float CELL = 0.5f;
 
 AxisBox Cells(float alongX, float alongZ, Vec3 centre = Vec3(0.0f)) {
     return AxisBox::FromCenterSize(centre, Vec3(alongX * CELL, 1.0f, alongZ * CELL));
-}
-
-void ExpectNear(Vec3 actual, Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
 }
 
 class DimensionsCellTest : public ::testing::Test {
@@ -78,7 +73,7 @@ TEST_F(DimensionsCellTest, CellsRunRowByRowFromTheCornerCentredOnTheFootprint) {
         SCOPED_TRACE(k);
         SceneObject& copy = cells[k]->Owner();
         EXPECT_EQ(copy.Parent(), &footprint->Owner());
-        ExpectNear(copy.Position(), corner + Vec3(order[k][0] * CELL, 0, order[k][1] * CELL));
+        EXPECT_TRUE(Near(copy.Position(), corner + Vec3(order[k][0] * CELL, 0, order[k][1] * CELL), 1e-5f));
         EXPECT_FALSE(copy.GetComponent<MeshRenderer>()->Enabled());
     }
     EXPECT_EQ(Quad(footprint)->Size(), Vec2(1.5f, 1.0f));
