@@ -51,7 +51,6 @@ std::size_t Engine::UpdatingCount() const {
 }
 
 void Engine::Frame(double realDeltaSeconds) {
-    _inFrame = true;
     Time::BeginFrame(realDeltaSeconds);
     Phase(FramePhase::Input).Raise();
     _scenes.ProcessPending();
@@ -64,7 +63,6 @@ void Engine::Frame(double realDeltaSeconds) {
     Phase(FramePhase::EndOfFrame).Raise();
     RunDestruction();
     Phase(FramePhase::Commit).Raise();
-    _inFrame = false;
 }
 
 void Engine::RunFrames(std::uint64_t count, double fixedStep) {

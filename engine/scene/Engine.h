@@ -45,8 +45,6 @@ public:
     Event<>& Phase(FramePhase phase) { return _phases[static_cast<std::size_t>(phase)]; }
     // Raised when a component stops counting as active (tasks stop with their owner).
     Event<Component*>& ComponentDeactivated() { return _componentDeactivated; }
-    // True while the frame's destruction step runs.
-    bool IsInFrame() const { return _inFrame; }
 
     // Components currently receiving per-frame calls (benchmarks, diagnostics).
     std::size_t UpdatingCount() const;
@@ -69,7 +67,6 @@ private:
     std::vector<Ref<Component>> _destroyComponents;
     Event<> _phases[static_cast<std::size_t>(FramePhase::Count)];
     Event<Component*> _componentDeactivated;
-    bool _inFrame = false;
     TaskScheduler _tasks;
 };
 
