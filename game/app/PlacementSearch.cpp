@@ -221,17 +221,10 @@ std::vector<PlacementCell*> PlacementSearch::CandidateCells() const {
 
 bool PlacementSearch::IsHeldAgainstItem(const PlacementCell& cell) const {
     if (_item.IsWallItem()) {
-        const auto& placed = cell.PlacedObjects();
-        return std::any_of(placed.begin(), placed.end(), [](const Ref<InteriorObjectController>& occupant) {
-            return occupant && occupant->IsWallItem();
-        });
+        return InteriorObjectController::IsHeldByWallItem(cell);
     }
-    const InteriorObjectController* occupant = cell.PlacedObject();
-    if (!occupant) {
-        return false;
-    }
-    return _item.IsCarpetItem() ? occupant->IsCarpetItem()
-                                : !occupant->IsWallItem() && !occupant->IsCarpetItem();
+    return _item.IsCarpetItem() ? InteriorObjectController::IsHeldByCarpet(cell)
+                                : InteriorObjectController::IsHeldByStandingItem(cell);
 }
 
 PlacementSpot PlacementSearch::DescribeSpot(Vec2 pointerPosition, const CellLattice& surface) const {

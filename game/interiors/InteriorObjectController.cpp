@@ -380,6 +380,18 @@ bool InteriorObjectController::IsHeldByStandingItem(const PlacementCell& cell) {
     return occupant && !occupant->IsWallItem() && !occupant->IsCarpetItem();
 }
 
+bool InteriorObjectController::IsHeldByCarpet(const PlacementCell& cell) {
+    const InteriorObjectController* occupant = cell.PlacedObject();
+    return occupant && occupant->IsCarpetItem();
+}
+
+bool InteriorObjectController::IsHeldByWallItem(const PlacementCell& cell) {
+    const std::vector<Ref<InteriorObjectController>>& placed = cell.PlacedObjects();
+    return std::any_of(placed.begin(), placed.end(), [](const Ref<InteriorObjectController>& occupant) {
+        return occupant && occupant->IsWallItem();
+    });
+}
+
 void InteriorObjectController::SetObjectState(bool isPlaced) {
     const SceneObject* moving = _movingTransform.Get();
     if (!moving) {

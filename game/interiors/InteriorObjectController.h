@@ -83,6 +83,12 @@ public:
     bool IsWallItem() const;
     // True for carpet items (carpet controllers and their subclasses).
     bool IsCarpetItem() const;
+    // True when the cell's PlacedObject is set and is neither a wall item nor a carpet item.
+    static bool IsHeldByStandingItem(const PlacementCell& cell);
+    // True when any claimant of the cell is a wall item.
+    static bool IsHeldByWallItem(const PlacementCell& cell);
+    // True when the cell's PlacedObject is a carpet item.
+    static bool IsHeldByCarpet(const PlacementCell& cell);
 
     // The latest drag evaluation (read by the item kinds and tests).
     const ObjectRaycastInfo& RaycastInfo() const { return _objectRaycastInfo; }
@@ -116,9 +122,6 @@ protected:
 
     // Loads a footprint template by name, or logs why it cannot and gives an empty reference.
     static TemplateRef LoadDimensionsCellTemplate(std::string_view name);
-    // True when the cell's PlacedObject is set and is neither a wall item nor a carpet item.
-    static bool IsHeldByStandingItem(const PlacementCell& cell);
-
     // Subscribes the highlight handlers.
     void OnBecameActive() override;
     // Moves the visible model toward the body with damped smoothing.

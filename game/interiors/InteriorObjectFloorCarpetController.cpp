@@ -14,8 +14,7 @@ void InteriorObjectFloorCarpetController::UpdatePositionInternal(bool& isValid) 
             return;
         }
         // A carpet slides under standing items and wall items, never onto another carpet.
-        const InteriorObjectController* occupant = cell->PlacedObject();
-        if ((occupant && occupant->IsCarpetItem()) || !CheckFloorGroup(*cell, referenceGroup)) {
+        if (IsHeldByCarpet(*cell) || !CheckFloorGroup(*cell, referenceGroup)) {
             return;
         }
     }

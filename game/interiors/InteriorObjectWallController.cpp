@@ -4,8 +4,6 @@
 #include "game/room/DimensionsCellWall.h"
 #include "game/room/PlacementCell.h"
 
-#include <algorithm>
-
 namespace furnish {
 
 void InteriorObjectWallController::UpdatePositionInternal(bool& isValid) {
@@ -18,10 +16,7 @@ void InteriorObjectWallController::UpdatePositionInternal(bool& isValid) {
     for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
         const PlacementCell* cell = info._targetCell.Get();
         // Groups and PlacedObject play no part: the cell refuses whenever any claimant is a wall item.
-        if (!cell || std::any_of(cell->PlacedObjects().begin(), cell->PlacedObjects().end(),
-                                 [](const Ref<InteriorObjectController>& placed) {
-                                     return placed && placed->IsWallItem();
-                                 })) {
+        if (!cell || IsHeldByWallItem(*cell)) {
             isValid = false;
             return;
         }
