@@ -3,29 +3,18 @@
 // Runs the furnish executable in a work directory of its own and reads back
 // what it left there: the output, the trace lines and any other file.
 
+#include "tests/engine/storage/TemporaryDirectory.h"
+
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace furnish::test {
 
 class FurnishRun {
 public:
-    // A fresh work directory named after the test and the process.
-    explicit FurnishRun(const std::string& name)
-        : _work(std::filesystem::temp_directory_path() /
-                ("furnish-" + name + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(_work);
-        std::filesystem::create_directories(_work);
-    }
-    ~FurnishRun() { std::filesystem::remove_all(_work); }
-    FurnishRun(const FurnishRun&) = delete;
-    FurnishRun& operator=(const FurnishRun&) = delete;
-
     static std::string Fixtures() {
         return std::string(std::getenv("FURNISH_SOURCE_DIR")) + "/tests/e2e/fixtures";
     }
@@ -43,10 +32,7 @@ public:
     // Runs furnish with the arguments; returns its exit code.
     int Run(const std::string& arguments) const { return Shell(Executable() + " " + arguments); }
     std::string Output() const { return Read("output.txt"); }
-    std::string Read(const std::string& name) const {
-        std::ifstream file(Path(name));
-        return {std::istreambuf_iterator<char>(file), {}};
-    }
+    std::string Read(const std::string& name) const { return furnish::testing::ReadFile(_work / name); }
     // The lines of a file in the work directory that contain the text.
     std::vector<std::string> LinesWith(const std::string& name, const std::string& text) const {
         std::vector<std::string> found;
@@ -60,7 +46,7 @@ public:
     }
 
 private:
-    std::filesystem::path _work;
+    furnish::testing::TemporaryDirectory _work; // a fresh work directory, removed with the run
 };
 
 } // namespace furnish::test

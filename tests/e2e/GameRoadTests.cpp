@@ -72,7 +72,7 @@ protected:
     }
 
 private:
-    FurnishRun _run{"road"};
+    FurnishRun _run;
 };
 } // namespace
 

@@ -88,7 +88,7 @@ std::vector<int> RunsPerColumn(const Image& image, const PixelTest& test) {
 // One script of fixtures/views played once; its screenshots stay in the run's folder.
 class ViewsRun {
 public:
-    explicit ViewsRun(const std::string& script) : _run("views-" + script) {
+    explicit ViewsRun(const std::string& script) {
         _exitCode = _run.Run("--headless --memory-store --scene Game_Scene --script " +
                              FurnishRun::Fixtures() + "/views/" + script + ".json --trace " +
                              _run.Path("trace.jsonl") + " --screenshot-dir " + _run.Path("shots"));

@@ -21,7 +21,7 @@ int PlayDragTest(const FurnishRun& run, const std::string& script) {
 } // namespace
 
 TEST(HeadlessScript, TapsAButtonAndDragsABoxAcrossTheFloor) {
-    const FurnishRun run("e2e-drag");
+    const FurnishRun run;
     ASSERT_EQ(PlayDragTest(run, "drag_test_script.json"), 0) << run.Output();
     EXPECT_EQ(run.LinesWith("trace.jsonl", "\"event\":\"step\"").size(), 5u);
     const auto pointer = run.LinesWith("trace.jsonl", "\"event\":\"pointer\"");
@@ -39,7 +39,7 @@ TEST(HeadlessScript, TapsAButtonAndDragsABoxAcrossTheFloor) {
 }
 
 TEST(HeadlessScript, AStepThatCannotBeAimedFailsTheRun) {
-    const FurnishRun run("e2e-unaimable");
+    const FurnishRun run;
     EXPECT_EQ(PlayDragTest(run, "unaimable_script.json"), 1);
     EXPECT_NE(run.Output().find("step 1 (tap): no object 'Nowhere' in the loaded scenes"), std::string::npos)
         << run.Output();

@@ -41,7 +41,7 @@ bool NearColor(const std::uint8_t* pixel, const std::uint8_t* expected, int tole
 } // namespace
 
 TEST(HeadlessScreenshot, TheLastFrameIsSavedAtTheScreenSizeWithTheButtonWhereItIs) {
-    FurnishRun run("screenshot");
+    FurnishRun run;
     ASSERT_EQ(run.Run(DRAG_TEST + " --frames 3 --screenshot " + run.Path("last.png")), 0) << run.Output();
     const Image image = ReadPng(run.Path("last.png"));
     ASSERT_EQ(image.width, 720);
@@ -62,7 +62,7 @@ TEST(HeadlessScreenshot, TheLastFrameIsSavedAtTheScreenSizeWithTheButtonWhereItI
 }
 
 TEST(HeadlessScreenshot, ScriptStepsSaveTheirFramesBesideTheTraceOrIntoTheScreenshotDirectory) {
-    FurnishRun run("screenshot-steps");
+    FurnishRun run;
     const std::string script = FurnishRun::Fixtures() + "/screenshot_script.json";
     ASSERT_EQ(run.Run(DRAG_TEST + " --script " + script + " --trace " + run.Path("trace.jsonl")), 0)
         << run.Output();
@@ -88,7 +88,7 @@ TEST(HeadlessScreenshot, ScriptStepsSaveTheirFramesBesideTheTraceOrIntoTheScreen
 }
 
 TEST(HeadlessScreenshot, BadScreenshotRequestsSayWhatIsWrong) {
-    FurnishRun run("screenshot-errors");
+    FurnishRun run;
     std::ofstream(run.Path("nameless.json")) << R"({"steps": [{"do": "screenshot"}]})";
     EXPECT_EQ(run.Run(DRAG_TEST + " --script " + run.Path("nameless.json")), 2);
     EXPECT_NE(run.Output().find("step 1: screenshot needs a 'file' ending in .png"), std::string::npos)

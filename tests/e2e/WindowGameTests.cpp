@@ -92,7 +92,7 @@ TEST(WindowGame, StartOpenTheBoxAndDragTheItemOntoTheFloorWithTheMouse) {
     if (const std::string missing = WindowDriver::MissingTools(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    FurnishRun run("window-game");
+    FurnishRun run;
     ASSERT_EQ(run.Run("--headless --memory-store --scene Game_Scene --script " + FurnishRun::Fixtures() +
                       "/window_game_script.json --trace " + run.Path("headless.jsonl")),
               0)

@@ -14,7 +14,7 @@ TEST(Window, AMouseClickPressesTheButtonUnderIt) {
     if (const std::string missing = WindowDriver::MissingTools(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    FurnishRun run("window");
+    FurnishRun run;
     // The button covers 40..280 x 40..160 pixels from the lower-left corner of the 720 x 1280 window.
     const int code =
         WindowDriver()

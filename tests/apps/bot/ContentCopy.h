@@ -5,13 +5,14 @@
 // values the tests compare a run's results against, read straight from the
 // files.
 
+#include "tests/engine/storage/TemporaryDirectory.h"
+
 #include <rapidjson/document.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace furnish::test {
 
@@ -22,18 +23,12 @@ public:
         return std::filesystem::path(std::getenv("FURNISH_SOURCE_DIR")) / "content";
     }
 
-    // A fresh copy of the content, named after the test and the process.
-    explicit ContentCopy(const std::string& name)
-        : _root(std::filesystem::temp_directory_path() /
-                ("furnish-" + name + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(_root);
-        std::filesystem::copy(Original(), _root, std::filesystem::copy_options::recursive);
+    // A fresh copy of the content in a temporary folder of its own.
+    ContentCopy() {
+        std::filesystem::copy(Original(), _root.Path(), std::filesystem::copy_options::recursive);
     }
-    ~ContentCopy() { std::filesystem::remove_all(_root); }
-    ContentCopy(const ContentCopy&) = delete;
-    ContentCopy& operator=(const ContentCopy&) = delete;
 
-    std::string Root() const { return _root.string(); }
+    std::string Root() const { return _root.Path().string(); }
     // Replaces a file of the copy ("levels/Level01.json").
     void Write(const std::string& relative, const std::string& text) const {
         std::ofstream(_root / relative) << text;
@@ -71,7 +66,7 @@ public:
     }
 
 private:
-    std::filesystem::path _root;
+    furnish::testing::TemporaryDirectory _root; // removed with the copy
 };
 
 // A level of the bedroom that holds more beds than the room has floor for.

@@ -61,7 +61,7 @@ TEST(LevelBot, PlaysEveryLevelOfTheListThroughReadyAndContinue) {
     const int reward = Reward();
     ASSERT_GT(levels, 0);
     ASSERT_GT(reward, 0);
-    const FurnishRun run("bot-all");
+    const FurnishRun run;
     ASSERT_EQ(run.Run(BotRun(run, "")), 0) << run.Output();
     EXPECT_NE(run.Output().find("bot: " + std::to_string(levels) + " levels completed"), std::string::npos)
         << run.Output();
@@ -83,7 +83,7 @@ TEST(LevelBot, PlaysEveryLevelOfTheListThroughReadyAndContinue) {
 }
 
 TEST(LevelBot, GoesOnFromTheStoredLevelForTheLevelsAsked) {
-    const FurnishRun run("bot-two");
+    const FurnishRun run;
     ASSERT_EQ(run.Run(BotRun(run, "--bot-levels 2")), 0) << run.Output();
     ASSERT_EQ(run.Run(BotRun(run, "--bot-levels 1")), 0) << run.Output();
     EXPECT_EQ(LevelRoad(run),
@@ -92,9 +92,9 @@ TEST(LevelBot, GoesOnFromTheStoredLevelForTheLevelsAsked) {
 }
 
 TEST(LevelBot, ALevelThatCannotBeCompletedFailsTheRunNamingLevelAndItem) {
-    const ContentCopy content("bot-content");
+    const ContentCopy content;
     content.Write("levels/Level01.json", furnish::test::OverfullBedroom());
-    const FurnishRun run("bot-overfull");
+    const FurnishRun run;
     EXPECT_EQ(run.Run(BotRun(run, "--content " + content.Root())), 1);
     EXPECT_NE(run.Output().find("level 1 (Level01): item 7 'Bed': no valid spot in the room"),
               std::string::npos)
@@ -104,7 +104,7 @@ TEST(LevelBot, ALevelThatCannotBeCompletedFailsTheRunNamingLevelAndItem) {
 }
 
 TEST(LevelBot, RunsCutShortAndBadOptionsFail) {
-    const FurnishRun run("bot-options");
+    const FurnishRun run;
     EXPECT_EQ(run.Run(BotRun(run, "--frames 30")), 1);
     EXPECT_NE(run.Output().find("stopped after 30 frames"), std::string::npos) << run.Output();
     for (const char* arguments : {"--headless --bot-levels 2", "--headless --bot --bot-levels 0",

@@ -20,7 +20,7 @@ std::string Solve(const std::string& content) {
 } // namespace
 
 TEST(Solver, EveryLevelOfTheContentCanBeCompleted) {
-    const FurnishRun run("solve");
+    const FurnishRun run;
     ASSERT_EQ(run.Shell(Solve(ContentCopy::Original().string())), 0) << run.Output();
     EXPECT_NE(run.Output().find("levels that cannot be completed: 0"), std::string::npos) << run.Output();
     // The report names the cells each item claimed.
@@ -29,9 +29,9 @@ TEST(Solver, EveryLevelOfTheContentCanBeCompleted) {
 }
 
 TEST(Solver, ALevelWithoutRoomForAnItemIsNamedWithTheItem) {
-    const ContentCopy content("solve-content");
+    const ContentCopy content;
     content.Write("levels/Level01.json", furnish::test::OverfullBedroom());
-    const FurnishRun run("solve-overfull");
+    const FurnishRun run;
     EXPECT_EQ(run.Shell(Solve(content.Root())), 1);
     const std::string output = run.Output();
     const std::size_t failure = output.find("solve: level 1 (Level01): item ");

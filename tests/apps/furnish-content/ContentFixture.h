@@ -3,12 +3,13 @@
 // A private copy of the repository's content in a fresh temporary folder, so a
 // test can break one file and see what the content tool says about it.
 
+#include "tests/engine/storage/TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace furnish::test {
@@ -17,24 +18,10 @@ class ContentFixture {
 public:
     // An empty folder; `copyContent` fills it with the repository's content.
     explicit ContentFixture(bool copyContent) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        root = std::filesystem::temp_directory_path() / ("furnish_content_" + name);
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
         if (copyContent) {
             std::filesystem::copy(SourceContent(), root, std::filesystem::copy_options::recursive);
         }
     }
-    ~ContentFixture() {
-        std::error_code error;
-        std::filesystem::remove_all(root, error);
-    }
-    ContentFixture(const ContentFixture&) = delete;
-    ContentFixture& operator=(const ContentFixture&) = delete;
 
     // The repository's own content folder.
     static std::filesystem::path SourceContent() {
@@ -43,10 +30,7 @@ public:
     }
 
     std::string Read(const std::string& relative) const {
-        std::ifstream stream(root / relative, std::ios::binary);
-        std::ostringstream text;
-        text << stream.rdbuf();
-        return text.str();
+        return furnish::testing::ReadFile(root / relative);
     }
     void Write(const std::string& relative, const std::string& text) const {
         std::filesystem::create_directories((root / relative).parent_path());
@@ -62,7 +46,12 @@ public:
         Write(relative, text);
     }
 
-    std::filesystem::path root;
+private:
+    furnish::testing::TemporaryDirectory _directory; // removed with the fixture
+
+public:
+    // The folder itself.
+    const std::filesystem::path root = _directory.Path();
 };
 
 } // namespace furnish::test
