@@ -25,6 +25,18 @@ void AppendNumber(std::string& out, double value) {
     }
     fmt::format_to(std::back_inserter(out), "{}", value);
 }
+// Appends the components of a vector as a JSON list of numbers.
+template <glm::length_t COUNT>
+void AppendVector(std::string& out, const glm::vec<COUNT, float>& value) {
+    out += '[';
+    for (glm::length_t axis = 0; axis < COUNT; ++axis) {
+        if (axis > 0) {
+            out += ',';
+        }
+        AppendNumber(out, static_cast<double>(value[axis]));
+    }
+    out += ']';
+}
 } // namespace
 
 bool Trace::Open(const std::string& path) {
@@ -162,11 +174,7 @@ TraceLine& TraceLine::Field(std::string_view name, bool value) {
 TraceLine& TraceLine::Field(std::string_view name, Vec2 value) {
     if (!_json.empty()) {
         Name(name);
-        _json += '[';
-        AppendNumber(_json, static_cast<double>(value.x));
-        _json += ',';
-        AppendNumber(_json, static_cast<double>(value.y));
-        _json += ']';
+        AppendVector(_json, value);
     }
     return *this;
 }
@@ -174,14 +182,7 @@ TraceLine& TraceLine::Field(std::string_view name, Vec2 value) {
 TraceLine& TraceLine::Field(std::string_view name, Vec3 value) {
     if (!_json.empty()) {
         Name(name);
-        _json += '[';
-        for (int axis = 0; axis < 3; ++axis) {
-            if (axis > 0) {
-                _json += ',';
-            }
-            AppendNumber(_json, static_cast<double>(value[axis]));
-        }
-        _json += ']';
+        AppendVector(_json, value);
     }
     return *this;
 }
