@@ -17,6 +17,11 @@ namespace furnish::test {
 
 using Journal = std::vector<std::string>;
 
+// "<text>@<frame>", the journal line of a task step.
+inline std::string At(const std::string& text) {
+    return fmt::format("{}@{}", text, Time::FrameCount());
+}
+
 class TaskHost : public Component {
 public:
     explicit TaskHost(Journal* journal = nullptr) : _journal(journal) {}
@@ -24,8 +29,8 @@ public:
     // Runs in the host's per-frame call, when set.
     std::function<void()> onUpdate;
 
-    void Ring() { _journal->push_back(fmt::format("ring@{}", Time::FrameCount())); }
-    void Chime() { _journal->push_back(fmt::format("chime@{}", Time::FrameCount())); }
+    void Ring() { _journal->push_back(At("ring")); }
+    void Chime() { _journal->push_back(At("chime")); }
 
 protected:
     void Update() override {
@@ -50,10 +55,5 @@ private:
     Journal* _journal;
     std::string _name;
 };
-
-// "<text>@<frame>", the journal line of a task step.
-inline std::string At(const std::string& text) {
-    return fmt::format("{}@{}", text, Time::FrameCount());
-}
 
 } // namespace furnish::test
