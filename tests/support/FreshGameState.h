@@ -36,7 +36,7 @@ public:
     FreshGameState(const FreshGameState&) = delete;
     FreshGameState& operator=(const FreshGameState&) = delete;
 
-private:
+    // Resets the process-wide state alone, for fixtures that bring no store of their own.
     static void Reset() {
         Saves::DiscardTableForTesting();
         GameEvents::ClearAllForTesting();

@@ -39,6 +39,7 @@
 #include "game/room/PlacementCell.h"
 #include "game/room/PlacementCellFloor.h"
 #include "game/room/RoomComponents.h"
+#include "tests/support/FreshGameState.h"
 #include "tests/support/Near.h"
 #include "tests/support/SceneTestContext.h"
 
@@ -61,12 +62,7 @@ class InteriorsTestContext : public SceneTestContext {
 public:
     InteriorsTestContext()
         : resources(CONTENT_FIXTURES), animations(std::string(CONTENT_FIXTURES) + "/animation") {
-        GameEvents::ClearAllForTesting();
-        InteriorObjectController::OnActivityChanged.Clear();
-        ShaderTest::OnFadeOut.Clear();
-        Shader::ResetGlobalFloats();
-        Screen::Reset();
-        PhysicsLayers::ResetToDefaults();
+        FreshGameState::Reset();
         PhysicsLayers::SetLayerName(WALL_SENSOR_LAYER, "WallSensor");
         for (int layer = 1; layer < PhysicsLayers::LAYER_COUNT; ++layer) {
             physics.World().SetLayerCollision(WALL_SENSOR_LAYER, layer, false);
@@ -91,13 +87,7 @@ public:
         EXPECT_TRUE(room && camera);
         itemController = animations.Controller("Item").Value();
     }
-    ~InteriorsTestContext() {
-        InteriorObjectController::OnActivityChanged.Clear();
-        ShaderTest::OnFadeOut.Clear();
-        GameEvents::ClearAllForTesting();
-        PhysicsLayers::ResetToDefaults();
-        Screen::Reset();
-    }
+    ~InteriorsTestContext() { FreshGameState::Reset(); }
 
     // Instantiates a fixture template that must load, as a root of the scene.
     SceneObject* Instantiate(const std::string& name) {
