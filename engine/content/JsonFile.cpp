@@ -58,7 +58,7 @@ std::string DescribeJson(const rapidjson::Value& value) {
     case rapidjson::kArrayType:
         return "a list";
     case rapidjson::kStringType:
-        return fmt::format("the string \"{}\"", std::string_view(value.GetString(), value.GetStringLength()));
+        return fmt::format("the string \"{}\"", StringOf(value));
     case rapidjson::kNumberType:
         return "a number";
     }

@@ -18,6 +18,11 @@ Result<std::string> ReadTextFile(const std::string& path);
 // Parses the text into the document; a failure names the file, the line and the column.
 Result<void> ParseJson(const std::string& text, const std::string& file, rapidjson::Document& document);
 
+// The text of a JSON string value, by its stored length (the text may hold NUL bytes).
+inline std::string_view StringOf(const rapidjson::Value& json) {
+    return {json.GetString(), json.GetStringLength()};
+}
+
 // Names the kind of a JSON value for messages ("a number", "a list", "null").
 std::string DescribeJson(const rapidjson::Value& value);
 

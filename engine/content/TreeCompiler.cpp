@@ -30,10 +30,6 @@ constexpr std::string_view COMPONENT_KEYS[] = {"type", "id", "enabled"};
 constexpr std::string_view SCENE_KEYS[] = {"objects"};
 constexpr std::string_view COMPONENT_OVERRIDE_KEYS[] = {"path", "component", "index"};
 
-std::string_view StringOf(const rapidjson::Value& json) {
-    return {json.GetString(), json.GetStringLength()};
-}
-
 // Names make up paths, so they cannot be empty or hold the separator.
 bool IsUsableName(const rapidjson::Value& json) {
     return json.IsString() && json.GetStringLength() > 0 &&

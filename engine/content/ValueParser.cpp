@@ -14,10 +14,6 @@ namespace furnish {
 
 namespace {
 
-std::string_view StringOf(const rapidjson::Value& json) {
-    return {json.GetString(), json.GetStringLength()};
-}
-
 int HexDigit(char character) {
     if (character >= '0' && character <= '9') {
         return character - '0';
