@@ -9,10 +9,6 @@ std::vector<std::uint32_t>& FreeSlots() {
     static std::vector<std::uint32_t> freeSlots;
     return freeSlots;
 }
-std::size_t& LiveObjects() {
-    static std::size_t count = 0;
-    return count;
-}
 } // namespace
 
 Object::Object() : _id(ObjectRegistry::Register(this)) {}
@@ -37,7 +33,6 @@ ObjectId ObjectRegistry::Register(Object* object) {
         freeSlots.pop_back();
     }
     slots[index].object = object;
-    ++LiveObjects();
     return {index, slots[index].generation};
 }
 
@@ -51,11 +46,11 @@ void ObjectRegistry::Unregister(ObjectId id) {
         slot.generation = 1;
     }
     FreeSlots().push_back(id.index);
-    --LiveObjects();
 }
 
 std::size_t ObjectRegistry::LiveCount() {
-    return LiveObjects();
+    // Every slot holds a live object unless it is on the free list.
+    return Slots().size() - FreeSlots().size();
 }
 
 } // namespace furnish
