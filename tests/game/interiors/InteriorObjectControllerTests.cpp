@@ -426,6 +426,12 @@ TEST(InteriorObjectController, TheModelGlidesAfterTheSnappingBody) {
     EXPECT_LT(firstStep, glm::length(target - SPAWN));
     context.RunFrames(60); // one second is ten smoothing times
     EXPECT_TRUE(Near(moving->Position(), target, 1e-3f));
+
+    // Once it has come to rest the model is left alone, so a still room reads as still.
+    context.RunFrames(600);
+    const std::uint64_t rested = moving->TransformVersion();
+    context.RunFrames(3);
+    EXPECT_EQ(moving->TransformVersion(), rested);
 }
 
 TEST(InteriorObjectController, LiftsPlacementsAndReturnsAreTraced) {
