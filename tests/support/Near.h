@@ -1,6 +1,6 @@
 #pragma once
 
-// Tolerant comparisons of points and rotations for the game tests, printing
+// Tolerant comparisons of points and rotations for tests, printing
 // both sides when they disagree.
 
 #include "engine/core/Math.h"

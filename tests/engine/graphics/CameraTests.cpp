@@ -1,6 +1,6 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Screen.h"
-#include "tests/engine/graphics/GraphicsTestSupport.h"
+#include "tests/support/Near.h"
 #include "tests/support/SceneTestContext.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/SpriteRenderer.h"
-#include "tests/engine/graphics/GraphicsTestSupport.h"
+#include "tests/support/Near.h"
 #include "tests/support/SceneTestContext.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "engine/graphics/MeshShapes.h"
 #include "engine/graphics/RendererRegistry.h"
 #include "engine/graphics/SpriteRenderer.h"
-#include "tests/engine/graphics/GraphicsTestSupport.h"
+#include "tests/support/Near.h"
 #include "tests/support/SceneTestContext.h"
 
 #include <gtest/gtest.h>
