@@ -11,6 +11,7 @@
 #include "game/app/PlacementSearch.h"
 #include "game/gameplay/BoxObjectController.h"
 #include "game/gameplay/BoxesController.h"
+#include "game/gameplay/GameCamera.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/gameplay/LevelSettings.h"
 #include "game/interiors/InteriorObjectController.h"
@@ -32,7 +33,7 @@ constexpr int LOAD_FRAME_LIMIT = 600;     // frames the scene may take to load
 // A press or release of the finger over the item's pivot, as the game camera shows it.
 PointerEventData PointerOver(const InteriorObjectController& item) {
     PointerEventData eventData;
-    if (const Camera* camera = PlacementSearch::FindGameCamera()) {
+    if (const Camera* camera = GameCamera::FindCamera()) {
         const Vec3 screen = camera->WorldToScreenPoint(item.Owner().Position());
         eventData.position = Vec2(screen.x, screen.y);
         eventData.pressPosition = eventData.position;

@@ -12,6 +12,7 @@
 #include "game/app/PlacementSearch.h"
 #include "game/gameplay/BoxObjectController.h"
 #include "game/gameplay/BoxesController.h"
+#include "game/gameplay/GameCamera.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/gameplay/LevelSettings.h"
 #include "game/gui/GUIManager.h"
@@ -90,7 +91,7 @@ void LevelBot::AfterFrame() {
             _script.reset();
         }
     }
-    if (const Camera* camera = PlacementSearch::FindGameCamera()) {
+    if (const Camera* camera = GameCamera::FindCamera()) {
         const SceneObject& node = camera->Owner();
         _cameraMoved = node.Position() != _cameraPosition || node.Rotation() != _cameraRotation;
         _cameraPosition = node.Position();

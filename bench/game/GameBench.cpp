@@ -17,7 +17,7 @@
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
-#include "game/app/PlacementSearch.h"
+#include "game/gameplay/GameCamera.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/interiors/InteriorObjectController.h"
 #include "game/room/DimensionsCell.h"
@@ -55,7 +55,7 @@ InteriorObjectController* LargestItem() {
 
 // The lifted screen positions over every floor cell of the current room.
 std::vector<Vec3> FloorCellPoints(const InteriorObjectController& item) {
-    const Camera* camera = PlacementSearch::FindGameCamera();
+    const Camera* camera = GameCamera::FindCamera();
     std::vector<PlacementCell*> cells;
     GameplayController::Instance()->CurrentRoom()->GetComponentsInChildren(cells, Inactive::Skip);
     const int floorLayer = PhysicsLayers::LayerFromName("ConnectingSurfaceFloor");
@@ -91,7 +91,7 @@ void BM_DragUpdate(benchmark::State& state) {
         return;
     }
     PointerEventData press;
-    const Vec3 itemScreen = PlacementSearch::FindGameCamera()->WorldToScreenPoint(item->Owner().Position());
+    const Vec3 itemScreen = GameCamera::FindCamera()->WorldToScreenPoint(item->Owner().Position());
     press.position = press.pressPosition = Vec2(itemScreen.x, itemScreen.y);
     item->OnPointerDown(press);
     const std::vector<Vec3> points = FloorCellPoints(*item);

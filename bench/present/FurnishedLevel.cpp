@@ -14,6 +14,7 @@
 #include "engine/ui/UiRaycaster.h"
 #include "game/app/LevelList.h"
 #include "game/app/PlacementSearch.h"
+#include "game/gameplay/GameCamera.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/gameplay/LevelSettings.h"
 #include "game/interiors/InteriorObjectController.h"
@@ -278,7 +279,7 @@ Vec2 FurnishedLevel::ShiftTowardRoomMiddle(const InteriorObjectController& item,
     const Vec3 pivot = item.Owner().Position();
     Vec3 toward = floorCells > 0 ? middle / static_cast<float>(floorCells) - pivot : Vec3(0.0f);
     toward.y = 0.0f;
-    const Camera* camera = PlacementSearch::FindGameCamera();
+    const Camera* camera = GameCamera::FindCamera();
     if (!camera || glm::length(toward) < 1e-3f) {
         return Vec2(0.0f);
     }

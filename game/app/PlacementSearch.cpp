@@ -70,10 +70,6 @@ private:
 
 PlacementSearch::PlacementSearch(InteriorObjectController& item) : _item(item) {}
 
-Camera* PlacementSearch::FindGameCamera() {
-    return GameCamera::FindCamera();
-}
-
 std::string PlacementSearch::CellName(const PlacementCell& cell) {
     std::string path = cell.Owner().Path();
     const GameplayController* gameplay = GameplayController::Instance();

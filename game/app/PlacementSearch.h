@@ -53,8 +53,6 @@ public:
     // How many finger positions the last FindSpots evaluated.
     std::size_t EvaluatedCount() const { return _evaluatedCount; }
 
-    // The camera of the scene's GameCamera, through which items project pointer positions.
-    static Camera* FindGameCamera();
     // The cell's path below the current room ("Cells/Floor/Cell_03_04",
     // "Table/ConnectingSurface/Cell_00_00"), which names it in reports; its whole path when it lies outside
     // the room.
