@@ -155,7 +155,8 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
             options.bot = true;
         } else if (argument == "--bot-levels") {
             if (!value(text) || !ParseCount(text, options.botLevels) || options.botLevels == 0) {
-                return Bad(fmt::format("--bot-levels needs a number of levels of at least 1, got '{}'", text));
+                return Bad(
+                    fmt::format("--bot-levels needs a number of levels of at least 1, got '{}'", text));
             }
         } else if (argument == "--log-file") {
             if (!value(options.logFile) || options.logFile.empty()) {

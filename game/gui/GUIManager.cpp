@@ -1,8 +1,8 @@
 #include "game/gui/GUIManager.h"
 
-#include "engine/core/Trace.h"
 #include "engine/content/ComponentType.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/graphics/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"

@@ -1,8 +1,8 @@
 #include "game/gui/GameScreen.h"
 
-#include "engine/core/Trace.h"
 #include "engine/content/ComponentType.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"

@@ -1,8 +1,8 @@
 #include "game/gui/ResultScreen.h"
 
-#include "engine/core/Trace.h"
 #include "engine/content/ComponentType.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

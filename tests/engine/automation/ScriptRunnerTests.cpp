@@ -1,7 +1,7 @@
 #include "engine/automation/ScriptRunner.h"
 
-#include "engine/core/Trace.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Screen.h"
 #include "engine/ui/Button.h"
