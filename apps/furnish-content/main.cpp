@@ -9,11 +9,15 @@
 //   furnish-content solve [--content DIR]
 //       builds every level headless and places its items one by one at spots
 //       the game accepts; exit 1 naming each level and item without a spot.
+//   furnish-content --help
+//       prints the usage.
 
 #include "apps/furnish-content/ContentChecker.h"
 #include "apps/furnish-content/ContentGenerator.h"
 #include "apps/furnish-content/Solver.h"
+#include "engine/core/CheckedPath.h"
 #include "engine/core/Log.h"
+#include "engine/core/Shortened.h"
 
 #include <fmt/format.h>
 
@@ -34,13 +38,13 @@ struct Options {
     bool verify = false;
 };
 
+constexpr std::string_view USAGE = "usage: furnish-content generate [--content DIR] [--verify]\n"
+                                   "       furnish-content check [--content DIR]\n"
+                                   "       furnish-content solve [--content DIR]\n"
+                                   "       furnish-content --help\n";
+
 int Usage(std::string_view problem) {
-    fmt::print(stderr,
-               "furnish-content: {}\n"
-               "usage: furnish-content generate [--content DIR] [--verify]\n"
-               "       furnish-content check [--content DIR]\n"
-               "       furnish-content solve [--content DIR]\n",
-               problem);
+    fmt::print(stderr, "furnish-content: {}\n{}", problem, USAGE);
     return EXIT_USAGE;
 }
 
@@ -98,7 +102,18 @@ int main(int argc, char** argv) {
     Options options;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
-        if (argument == "--content" && index + 1 < argc) {
+        if (argument == "--help" || argument == "-h") {
+            fmt::print("{}", USAGE);
+            Log::RemoveSink(&sink);
+            return 0;
+        }
+        if (argument == "--content") {
+            Result<void> path =
+                index + 1 < argc ? CheckPath(argv[index + 1]) : Failure{"a directory is needed"};
+            if (!path) {
+                Log::RemoveSink(&sink);
+                return Usage(fmt::format("--content: {}", path.Error()));
+            }
             options.content = argv[++index];
         } else if (argument == "--verify") {
             options.verify = true;
@@ -106,7 +121,7 @@ int main(int argc, char** argv) {
             options.command = argument;
         } else {
             Log::RemoveSink(&sink);
-            return Usage(fmt::format("unexpected argument '{}'", argument));
+            return Usage(fmt::format("unexpected argument '{}'", Shortened(argument)));
         }
     }
     int result = EXIT_USAGE;
@@ -117,8 +132,8 @@ int main(int argc, char** argv) {
     } else if (options.command == "solve") {
         result = Solve(options);
     } else {
-        result =
-            Usage(options.command.empty() ? "no subcommand" : "unknown subcommand '" + options.command + "'");
+        result = Usage(options.command.empty() ? "no subcommand"
+                                               : "unknown subcommand '" + Shortened(options.command) + "'");
     }
     Log::RemoveSink(&sink);
     return result;

@@ -1,5 +1,8 @@
 #include "apps/furnish/CommandLine.h"
 
+#include "engine/core/CheckedPath.h"
+#include "engine/core/Shortened.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -58,8 +61,9 @@ Runs the furnish game. Without --headless it opens a window and prints
 options:
   --headless          run without a window (tests, automation, the level bot)
   --scene NAME        load the scene NAME (content/scenes/NAME.json) first (default Game_Scene)
-  --frames N          run N frames, then exit (default: until the game quits or the window
-                      is closed)
+  --frames N          run N frames (at least 1), then exit (default: a window runs until
+                      the game quits or it is closed; a headless run until its script or
+                      the bot is done, and without either for one frame)
   --fixed-dt S        headless: every frame covers S seconds of real and game time
                       (default 0.0166667, that is 60 frames a second)
   --data-dir DIR      keep stored values and files in DIR instead of the user's data
@@ -100,6 +104,16 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
             out = arguments[++index];
             return true;
         };
+        // Options that name a file or folder take it only through the path check.
+        auto pathValue = [&](std::string& out, std::string_view what) -> Result<void> {
+            if (!value(out) || out.empty()) {
+                return Bad(fmt::format("{} needs {}", argument, what));
+            }
+            if (Result<void> path = CheckPath(out); !path) {
+                return Bad(fmt::format("{}: {}", argument, path.Error()));
+            }
+            return {};
+        };
         std::string text;
         if (argument == "--help" || argument == "-h") {
             options.help = true;
@@ -113,57 +127,64 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
             if (!value(options.scene) || options.scene.empty()) {
                 return Bad("--scene needs a scene name");
             }
+            // The name becomes a file name below the content's scenes folder.
+            if (Result<void> path = CheckPath(options.scene + ".json"); !path) {
+                return Bad(fmt::format("--scene: {}", path.Error()));
+            }
         } else if (argument == "--frames") {
-            if (!value(text) || !ParseCount(text, options.frames)) {
-                return Bad(fmt::format("--frames needs a whole number of frames, got '{}'", text));
+            if (!value(text) || !ParseCount(text, options.frames) || options.frames == 0) {
+                return Bad(fmt::format("--frames needs a whole number of frames of at least 1, got '{}'",
+                                       Shortened(text)));
             }
         } else if (argument == "--fixed-dt") {
             if (!value(text) || !ParseSeconds(text, options.fixedDeltaTime) ||
                 options.fixedDeltaTime <= 0.0) {
-                return Bad(fmt::format("--fixed-dt needs a positive number of seconds, got '{}'", text));
+                return Bad(
+                    fmt::format("--fixed-dt needs a positive number of seconds, got '{}'", Shortened(text)));
             }
         } else if (argument == "--data-dir") {
-            if (!value(options.dataDirectory) || options.dataDirectory.empty()) {
-                return Bad("--data-dir needs a directory");
+            if (Result<void> path = pathValue(options.dataDirectory, "a directory"); !path) {
+                return Failure{path.Error()};
             }
         } else if (argument == "--content") {
-            if (!value(options.contentDirectory) || options.contentDirectory.empty()) {
-                return Bad("--content needs a directory");
+            if (Result<void> path = pathValue(options.contentDirectory, "a directory"); !path) {
+                return Failure{path.Error()};
             }
         } else if (argument == "--script") {
-            if (!value(options.scriptFile) || options.scriptFile.empty()) {
-                return Bad("--script needs a script file");
+            if (Result<void> path = pathValue(options.scriptFile, "a script file"); !path) {
+                return Failure{path.Error()};
             }
         } else if (argument == "--trace") {
-            if (!value(options.traceFile) || options.traceFile.empty()) {
-                return Bad("--trace needs a file name");
+            if (Result<void> path = pathValue(options.traceFile, "a file name"); !path) {
+                return Failure{path.Error()};
             }
         } else if (argument == "--screenshot") {
-            if (!value(options.screenshotFile) || options.screenshotFile.empty()) {
-                return Bad("--screenshot needs a file name");
+            if (Result<void> path = pathValue(options.screenshotFile, "a file name"); !path) {
+                return Failure{path.Error()};
             }
         } else if (argument == "--screenshot-dir") {
-            if (!value(options.screenshotDirectory) || options.screenshotDirectory.empty()) {
-                return Bad("--screenshot-dir needs a directory");
+            if (Result<void> path = pathValue(options.screenshotDirectory, "a directory"); !path) {
+                return Failure{path.Error()};
             }
         } else if (argument == "--window-size") {
             if (!value(text) || !ParseWindowSize(text, options.windowWidth, options.windowHeight)) {
-                return Bad(fmt::format(
-                    "--window-size needs WIDTHxHEIGHT in pixels, such as 720x1280, got '{}'", text));
+                return Bad(
+                    fmt::format("--window-size needs WIDTHxHEIGHT in pixels, such as 720x1280, got '{}'",
+                                Shortened(text)));
             }
         } else if (argument == "--bot") {
             options.bot = true;
         } else if (argument == "--bot-levels") {
             if (!value(text) || !ParseCount(text, options.botLevels) || options.botLevels == 0) {
-                return Bad(
-                    fmt::format("--bot-levels needs a number of levels of at least 1, got '{}'", text));
+                return Bad(fmt::format("--bot-levels needs a number of levels of at least 1, got '{}'",
+                                       Shortened(text)));
             }
         } else if (argument == "--log-file") {
-            if (!value(options.logFile) || options.logFile.empty()) {
-                return Bad("--log-file needs a file name");
+            if (Result<void> path = pathValue(options.logFile, "a file name"); !path) {
+                return Failure{path.Error()};
             }
         } else {
-            return Bad(fmt::format("unknown option '{}'", argument));
+            return Bad(fmt::format("unknown option '{}'", Shortened(argument)));
         }
     }
     if (!options.headless) {

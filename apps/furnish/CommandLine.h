@@ -15,7 +15,7 @@ struct CommandLineOptions {
     bool help = false;
     bool headless = false;
     std::string scene;        // scene to load first
-    std::uint64_t frames = 0; // frames to run headless; 0 runs until the game quits
+    std::uint64_t frames = 0; // frames to run; 0 when not given (--frames takes at least 1)
     double fixedDeltaTime = 1.0 / 60.0;
     std::string dataDirectory;    // overrides the user's data directory
     std::string contentDirectory; // overrides the built-in content folder

@@ -57,7 +57,8 @@ int AddFootprintPatterns(Resources& resources, SpritePatternTable& patterns,
                          std::span<const std::string_view> templates) {
     int found = 0;
     for (const std::string_view name : templates) {
-        if (!std::filesystem::exists(resources.TemplateFile(name))) {
+        std::error_code missing;
+        if (!std::filesystem::exists(resources.TemplateFile(name), missing)) {
             continue;
         }
         Result<TemplateRef> loaded = resources.LoadTemplate(name);

@@ -93,7 +93,8 @@ Result<std::string> GameSetup::PrepareRun(const CommandLineOptions& options) {
 
 Result<void> GameSetup::CheckScene(const std::string& name) {
     Resources& resources = _content->GetResources();
-    if (!std::filesystem::exists(resources.SceneFile(name))) {
+    std::error_code missing;
+    if (!std::filesystem::exists(resources.SceneFile(name), missing)) {
         return Failure{fmt::format("no scene '{}' (looked for {})", name, resources.SceneFile(name))};
     }
     if (auto scene = resources.LoadScene(name); !scene) {

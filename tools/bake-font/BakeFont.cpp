@@ -9,6 +9,7 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,14 @@ struct Glyph {
     int atlasY = 0;
 };
 
+// The whole text as a number; anything else, or a value out of the type's range, is refused.
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [pointer, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc{} && pointer == end;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
@@ -55,9 +64,15 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (key == "--output") {
             options.outputPath = value;
         } else if (key == "--size") {
-            options.size = std::stof(value);
+            if (!ParseNumber(value, options.size) || !(options.size >= 4.0f && options.size <= 256.0f)) {
+                std::fprintf(stderr, "bake-font: --size needs a number of pixels from 4 to 256\n");
+                return false;
+            }
         } else if (key == "--padding") {
-            options.padding = std::stoi(value);
+            if (!ParseNumber(value, options.padding) || options.padding < 1 || options.padding > 64) {
+                std::fprintf(stderr, "bake-font: --padding needs a whole number of pixels from 1 to 64\n");
+                return false;
+            }
         } else {
             std::fprintf(stderr, "bake-font: unknown option %s\n", key.c_str());
             return false;

@@ -34,13 +34,25 @@ TEST(CommandLine, BadOptionsSayWhichOptionAndWhy) {
     const Case cases[] = {
         {{"--nope"}, "unknown option '--nope'"},
         {{"--scene"}, "--scene needs a scene name"},
-        {{"--frames", "-3"}, "--frames needs a whole number of frames, got '-3'"},
+        {{"--frames", "-3"}, "--frames needs a whole number of frames of at least 1, got '-3'"},
+        {{"--frames", "0"}, "got '0'"},
         {{"--frames", "12x"}, "got '12x'"},
         {{"--fixed-dt", "0"}, "--fixed-dt needs a positive number of seconds, got '0'"},
         {{"--fixed-dt", "nan"}, "got 'nan'"},
         {{"--data-dir"}, "--data-dir needs a directory"},
         {{"--window-size", "720"}, "--window-size needs WIDTHxHEIGHT in pixels, such as 720x1280, got '720'"},
         {{"--window-size", "0x100"}, "got '0x100'"},
+        // Paths the system could never open are refused before anything looks at them.
+        {{"--content", "/tmp/" + std::string(300, 'c') + "/x"},
+         "--content: the name 'cccccccccccccccccccccccccccccccccccccccc... (260 more characters)' in the "
+         "path is "
+         "300 characters long (at most 255)"},
+        {{"--scene", std::string(256, 's')}, "--scene: the name 'ssss"},
+        {{"--data-dir", std::string(5000, 'd')}, "--data-dir: the path 'dddd"},
+        {{"--trace", std::string("a\0b", 3)}, "--trace: the path holds a NUL byte"},
+        {{"--log-file", ""}, "--log-file needs a file name"},
+        // An echoed argument is cut short.
+        {{std::string(100000, '-')}, "(99800 more characters)"},
     };
     for (const Case& c : cases) {
         Result<CommandLineOptions> parsed = ParseCommandLine(c.arguments);
@@ -73,4 +85,6 @@ TEST(CommandLine, ExecutableExitsWithTwoOnBadOptionsAndMissingScenes) {
     EXPECT_EQ(RunFurnish("--help"), 0);
     EXPECT_EQ(RunFurnish("--bogus"), 2);
     EXPECT_EQ(RunFurnish("--headless --memory-store --scene No_Such_Scene --frames 1"), 2);
+    EXPECT_EQ(RunFurnish("--headless --memory-store --scene " + std::string(300, 'a')), 2);
+    EXPECT_EQ(RunFurnish("--headless --memory-store --content /tmp/" + std::string(300, 'b') + "/x"), 2);
 }
