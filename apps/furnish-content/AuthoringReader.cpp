@@ -12,7 +12,7 @@ namespace furnish {
 Result<AuthoringReader> AuthoringReader::Open(const std::string& file) {
     Result<std::string> text = ReadTextFile(file);
     if (!text) {
-        return Failure{text.Error()};
+        return Failure{fmt::format("{}: {}", file, text.Error())};
     }
     AuthoringReader reader;
     reader._file = file;

@@ -4,12 +4,15 @@
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 namespace furnish {
 
 namespace {
 using Json = rapidjson::Value;
+
+// A step longer than an hour of game time is a mistake in the script, not a run anyone waits for.
+constexpr double MAX_WAIT_SECONDS = 3600.0;
+constexpr int MAX_STEP_FRAMES = 3600 * 60;
 
 struct StepParser {
     const std::string& fileName;
@@ -56,8 +59,11 @@ struct StepParser {
         if (!object.HasMember("frames")) {
             return fallback;
         }
-        if (!object["frames"].IsInt() || object["frames"].GetInt() < 1) {
-            return Fail("'frames' must be a whole number of at least 1");
+        if (!object["frames"].IsInt() || object["frames"].GetInt() < 1 ||
+            object["frames"].GetInt() > MAX_STEP_FRAMES) {
+            return Fail(
+                fmt::format("'frames' must be a whole number from 1 to {} (an hour at 60 frames a second)",
+                            MAX_STEP_FRAMES));
         }
         return object["frames"].GetInt();
     }
@@ -102,8 +108,10 @@ struct StepParser {
             step.frames = frames.Value();
         } else if (action == "wait") {
             if (object.HasMember("seconds")) {
-                if (!object["seconds"].IsNumber() || object["seconds"].GetDouble() < 0.0) {
-                    return Fail("'seconds' must be a number of at least 0");
+                if (!object["seconds"].IsNumber() || object["seconds"].GetDouble() < 0.0 ||
+                    object["seconds"].GetDouble() > MAX_WAIT_SECONDS) {
+                    return Fail(
+                        fmt::format("'seconds' must be a number from 0 to {} (an hour)", MAX_WAIT_SECONDS));
                 }
                 step.action = ScriptStep::Action::WaitSeconds;
                 step.seconds = object["seconds"].GetDouble();
@@ -166,22 +174,8 @@ std::string_view ScriptStep::ActionName() const {
 
 Result<AutomationScript> AutomationScript::Parse(std::string_view text, const std::string& fileName) {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
-        // Report line and column of the offending character.
-        const std::size_t offset = document.GetErrorOffset();
-        std::size_t line = 1;
-        std::size_t column = 1;
-        for (std::size_t index = 0; index < offset && index < text.size(); ++index) {
-            if (text[index] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        return Failure{fmt::format("{}:{}:{}: {}", fileName, line, column,
-                                   rapidjson::GetParseError_En(document.GetParseError()))};
+    if (Result<void> parsed = ParseJson(text, fileName, document, true); !parsed) {
+        return Failure{parsed.Error()};
     }
     if (!document.IsObject() || !document.HasMember("steps") || !document["steps"].IsArray()) {
         return Failure{fmt::format("{}: a script is an object with a \"steps\" array", fileName)};

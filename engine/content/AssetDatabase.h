@@ -24,9 +24,23 @@ public:
     void RegisterKind(std::function<std::optional<typename Kind::Handle>(std::string_view name)> lookup) {
         Entry& entry = _kinds[typeid(Kind)];
         entry.name = std::string(Kind::KIND_NAME);
-        entry.lookup = [lookup = std::move(lookup)](std::string_view name) -> std::any {
+        entry.lookup = [lookup = std::move(lookup)](std::string_view name) -> Result<std::any> {
             std::optional<typename Kind::Handle> handle = lookup(name);
-            return handle ? std::any(std::move(*handle)) : std::any();
+            return handle ? Result<std::any>(std::any(std::move(*handle))) : Result<std::any>(Failure{});
+        };
+    }
+    // The same for a kind whose assets are loaded from files: a failed lookup says why, and the
+    // reason becomes part of the message of the load that named the asset.
+    template <typename Kind>
+    void RegisterLoadedKind(std::function<Result<typename Kind::Handle>(std::string_view name)> lookup) {
+        Entry& entry = _kinds[typeid(Kind)];
+        entry.name = std::string(Kind::KIND_NAME);
+        entry.lookup = [lookup = std::move(lookup)](std::string_view name) -> Result<std::any> {
+            Result<typename Kind::Handle> handle = lookup(name);
+            if (!handle) {
+                return Failure{handle.Error()};
+            }
+            return std::any(std::move(handle).Value());
         };
     }
 
@@ -48,7 +62,7 @@ public:
 private:
     struct Entry {
         std::string name;
-        std::function<std::any(std::string_view)> lookup;
+        std::function<Result<std::any>(std::string_view)> lookup; // an empty failure: not known
     };
     std::unordered_map<std::type_index, Entry> _kinds;
 };

@@ -52,10 +52,21 @@ std::int32_t ContentTree::FindObject(std::string_view path) const {
 }
 
 std::string ContentTree::PathOf(std::uint32_t object) const {
-    std::string path = objects[object].name;
-    for (std::int32_t parent = objects[object].parent; parent >= 0;
-         parent = objects[static_cast<std::size_t>(parent)].parent) {
-        path = objects[static_cast<std::size_t>(parent)].name + "/" + path;
+    // Built front to back in one string, so a path costs time in proportion to its length.
+    std::vector<std::uint32_t> chain;
+    std::size_t length = 0;
+    for (auto index = static_cast<std::int32_t>(object); index >= 0;
+         index = objects[static_cast<std::size_t>(index)].parent) {
+        chain.push_back(static_cast<std::uint32_t>(index));
+        length += objects[static_cast<std::size_t>(index)].name.size() + 1;
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto step = chain.rbegin(); step != chain.rend(); ++step) {
+        if (!path.empty() || step != chain.rbegin()) {
+            path += '/';
+        }
+        path += objects[*step].name;
     }
     return path;
 }

@@ -4,6 +4,7 @@
 // carry // and /* */ comments and trailing commas, which authors find handy.
 
 #include "engine/core/Result.h"
+#include "engine/core/Shortened.h"
 
 #include <rapidjson/document.h>
 
@@ -15,8 +16,14 @@ namespace furnish {
 // The whole text of a file; fails when it cannot be opened or read.
 Result<std::string> ReadTextFile(const std::string& path);
 
-// Parses the text into the document; a failure names the file, the line and the column.
-Result<void> ParseJson(const std::string& text, const std::string& file, rapidjson::Document& document);
+// Lists and objects nested deeper than this are refused when parsing: no file of ours comes near
+// it, and the code that walks a document may take a stack frame for every level.
+constexpr unsigned JSON_DEPTH_LIMIT = 128;
+
+// Parses the text into the document; a failure names the file, the line and the column. Content
+// files may carry comments and trailing commas; `strict` refuses both.
+Result<void> ParseJson(std::string_view text, const std::string& file, rapidjson::Document& document,
+                       bool strict = false);
 
 // The text of a JSON string value, by its stored length (the text may hold NUL bytes).
 inline std::string_view StringOf(const rapidjson::Value& json) {

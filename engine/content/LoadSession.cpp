@@ -19,7 +19,7 @@ Result<void> LoadSession::CheckName(std::string_view name, const std::string& wh
     const bool climbs = name.find("..") != std::string_view::npos;
     if (name.empty() || name.front() == '/' || name.back() == '/' || climbs ||
         name.find('\\') != std::string_view::npos) {
-        return Failure{fmt::format("{}: '{}' is not a valid content name", where, name)};
+        return Failure{fmt::format("{}: '{}' is not a valid content name", where, Shortened(name))};
     }
     return {};
 }
@@ -44,12 +44,18 @@ Result<std::shared_ptr<const Template>> LoadSession::LoadTemplate(std::string_vi
         }
         return Failure{fmt::format("{}: template cycle: {}{}", site, chain, key)};
     }
+    if (_loading.size() >= TEMPLATE_DEPTH_LIMIT) {
+        return Failure{fmt::format("{}: templates nest deeper than {} levels (from '{}' down to '{}')", site,
+                                   TEMPLATE_DEPTH_LIMIT, _loading.front(), key)};
+    }
     Result<std::string> text = ReadTextFile(file);
     if (!text) {
         if (site.empty()) {
-            return Failure{fmt::format("{}: template '{}' not found ({})", file, key, text.Error())};
+            return Failure{fmt::format("{}: template '{}' not found ({})", Shortened(file), Shortened(key),
+                                       text.Error())};
         }
-        return Failure{fmt::format("{}: template '{}' not found (no file {})", site, key, file)};
+        return Failure{
+            fmt::format("{}: template '{}' not found (no file {})", site, Shortened(key), Shortened(file))};
     }
     rapidjson::Document document;
     Result<ContentTree> tree = Failure{};
@@ -78,7 +84,8 @@ Result<std::shared_ptr<const SceneContent>> LoadSession::LoadScene(std::string_v
     }
     Result<std::string> text = ReadTextFile(file);
     if (!text) {
-        return Failure{fmt::format("{}: scene '{}' not found ({})", file, name, text.Error())};
+        return Failure{
+            fmt::format("{}: scene '{}' not found ({})", Shortened(file), Shortened(name), text.Error())};
     }
     rapidjson::Document document;
     if (Result<void> parsed = ParseJson(text.Value(), file, document); !parsed) {

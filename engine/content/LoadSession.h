@@ -20,6 +20,10 @@ class Template;
 
 class LoadSession {
 public:
+    // Templates that use templates, or name them in fields, at most this deep: each level of the
+    // chain is a nested compile on the stack.
+    static constexpr std::size_t TEMPLATE_DEPTH_LIMIT = 64;
+
     explicit LoadSession(Resources& resources);
 
     // The named template, loaded if needed; `site` says where it is named ("" for the load

@@ -48,8 +48,8 @@ Result<void> CheckKeys(const rapidjson::Value& json, Keys keys, std::string_view
     }
     for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
         if (!Contains(keys, StringOf(member->name))) {
-            return Failure{fmt::format("{}: unknown key '{}' ({} takes {})", site, StringOf(member->name),
-                                       what, fmt::join(keys, ", "))};
+            return Failure{fmt::format("{}: unknown key '{}' ({} takes {})", site,
+                                       Shortened(StringOf(member->name)), what, fmt::join(keys, ", "))};
         }
     }
     return {};
@@ -167,7 +167,9 @@ Result<void> TreeCompiler::CompileObject(const rapidjson::Value& json, std::int3
         if (!nested) {
             return Failure{nested.Error()};
         }
-        AppendNested(nested.Value()->Tree(), parent);
+        if (Result<void> appended = AppendNested(nested.Value()->Tree(), parent, whereSite); !appended) {
+            return appended;
+        }
     } else {
         if (Result<void> keys = CheckKeys(json, OBJECT_KEYS, "an object", whereSite); !keys) {
             return keys;
@@ -182,6 +184,9 @@ Result<void> TreeCompiler::CompileObject(const rapidjson::Value& json, std::int3
         object.parent = parent;
         _tree.objects.push_back(std::move(object));
         _componentsOf.emplace_back();
+        if (Result<void> depth = TrackDepth(index, whereSite); !depth) {
+            return depth;
+        }
     }
     if (Result<void> placed = ReadPlacement(json, index); !placed) {
         return placed;
@@ -261,8 +266,8 @@ Result<void> TreeCompiler::DeclareId(const rapidjson::Value& json, Target target
         const std::uint32_t owner = existing->second.isComponent
                                         ? _tree.components[existing->second.index].object
                                         : existing->second.index;
-        return Failure{
-            fmt::format("{}: the id '{}' is already used at {}", site, StringOf(*id), _tree.PathOf(owner))};
+        return Failure{fmt::format("{}: the id '{}' is already used at {}", site, Shortened(StringOf(*id)),
+                                   _tree.PathOf(owner))};
     }
     return {};
 }
@@ -282,7 +287,8 @@ Result<void> TreeCompiler::CompileComponents(const rapidjson::Value& json, std::
         }
         const ComponentTypeInfo* type = registry.Find(StringOf(*typeName));
         if (!type) {
-            return Failure{fmt::format("{}: unknown component type '{}'", site, StringOf(*typeName))};
+            return Failure{
+                fmt::format("{}: unknown component type '{}'", site, Shortened(StringOf(*typeName)))};
         }
         const std::string componentSite = fmt::format("{}: component {}", site, type->Name());
         if (Result<void> unique = CheckDuplicateKeys(entry, componentSite); !unique) {
@@ -343,7 +349,7 @@ Result<void> TreeCompiler::CompileOverrides(const rapidjson::Value& json, std::u
         }
         const std::int32_t target = _tree.FindDescendant(instance, path);
         if (target < 0) {
-            return Failure{fmt::format("{}: no object at '{}' in the instance", entrySite, path)};
+            return Failure{fmt::format("{}: no object at '{}' in the instance", entrySite, Shortened(path))};
         }
         const auto object = static_cast<std::uint32_t>(target);
         const rapidjson::Value* componentName = Member(entry, "component");
@@ -404,8 +410,8 @@ Result<void> TreeCompiler::ParseFields(const PendingFields& pending) {
         }
         const FieldInfo* field = type.FindField(key);
         if (!field) {
-            return Failure{fmt::format("{}: unknown field '{}' ({} has {})", site, key, type.Name(),
-                                       type.FieldNameList())};
+            return Failure{fmt::format("{}: unknown field '{}' ({} has {})", site, Shortened(key),
+                                       type.Name(), type.FieldNameList())};
         }
         Result<ContentValue> value =
             parser.Parse(field->Kind(), member->value, fmt::format("{}: field '{}'", site, key));
@@ -425,7 +431,18 @@ Result<void> TreeCompiler::ParseFields(const PendingFields& pending) {
     return {};
 }
 
-void TreeCompiler::AppendNested(const ContentTree& nested, std::int32_t parent) {
+Result<void> TreeCompiler::TrackDepth(std::uint32_t object, const std::string& site) {
+    const std::int32_t parent = _tree.objects[object].parent;
+    const std::uint32_t depth = parent < 0 ? 1 : _depthOf[static_cast<std::size_t>(parent)] + 1;
+    _depthOf.push_back(depth);
+    if (depth > OBJECT_DEPTH_LIMIT) {
+        return Failure{fmt::format("{}: objects nest deeper than {} levels", site, OBJECT_DEPTH_LIMIT)};
+    }
+    return {};
+}
+
+Result<void> TreeCompiler::AppendNested(const ContentTree& nested, std::int32_t parent,
+                                        const std::string& site) {
     const auto objectBase = static_cast<std::int32_t>(_tree.objects.size());
     const auto componentBase = static_cast<std::int32_t>(_tree.components.size());
     for (const ObjectDescription& object : nested.objects) {
@@ -433,6 +450,10 @@ void TreeCompiler::AppendNested(const ContentTree& nested, std::int32_t parent) 
         ObjectDescription& copy = _tree.objects.back();
         copy.parent = copy.parent < 0 ? parent : copy.parent + objectBase;
         _componentsOf.emplace_back();
+        if (Result<void> depth = TrackDepth(static_cast<std::uint32_t>(_tree.objects.size() - 1), site);
+            !depth) {
+            return depth;
+        }
     }
     for (const ComponentDescription& component : nested.components) {
         _tree.components.push_back(component);
@@ -443,6 +464,7 @@ void TreeCompiler::AppendNested(const ContentTree& nested, std::int32_t parent) 
         }
         _componentsOf[copy.object].push_back(static_cast<std::uint32_t>(_tree.components.size() - 1));
     }
+    return {};
 }
 
 std::uint32_t TreeCompiler::AddComponent(const ComponentTypeInfo& type, std::uint32_t object) {
@@ -468,14 +490,15 @@ Result<std::int32_t> TreeCompiler::ResolveTarget(std::string_view reference, Tar
     if (reference.front() == '#') {
         const auto found = _ids.find(std::string(reference.substr(1)));
         if (found == _ids.end()) {
-            return Failure{fmt::format("no object or component has the id '{}'", reference.substr(1))};
+            return Failure{
+                fmt::format("no object or component has the id '{}'", Shortened(reference.substr(1)))};
         }
         target = found->second;
         return static_cast<std::int32_t>(target.index);
     }
     const std::int32_t object = _tree.FindObject(reference);
     if (object < 0) {
-        return Failure{fmt::format("no object at the path '{}'", reference)};
+        return Failure{fmt::format("no object at the path '{}'", Shortened(reference))};
     }
     target = Target{false, static_cast<std::uint32_t>(object)};
     return object;

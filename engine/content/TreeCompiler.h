@@ -23,6 +23,10 @@ class LoadSession;
 
 class TreeCompiler final : public ReferenceScope {
 public:
+    // Objects deeper than this below a root of the file, nested templates included, are refused:
+    // building, activating and destroying a tree each walk it one call a level.
+    static constexpr std::uint32_t OBJECT_DEPTH_LIMIT = 64;
+
     TreeCompiler(LoadSession& session, std::string file);
 
     // A template file: one object.
@@ -55,7 +59,9 @@ private:
     Result<void> CompileChildren(const rapidjson::Value& json, std::uint32_t object);
     Result<void> CompileOverrides(const rapidjson::Value& json, std::uint32_t instance);
     Result<void> ParseFields(const PendingFields& pending);
-    void AppendNested(const ContentTree& nested, std::int32_t parent);
+    Result<void> AppendNested(const ContentTree& nested, std::int32_t parent, const std::string& site);
+    // Records the depth of the object just added; fails past OBJECT_DEPTH_LIMIT.
+    Result<void> TrackDepth(std::uint32_t object, const std::string& site);
     std::uint32_t AddComponent(const ComponentTypeInfo& type, std::uint32_t object);
     std::int32_t FirstComponentOf(std::uint32_t object, std::type_index type) const;
     Result<std::int32_t> ResolveTarget(std::string_view reference, Target& target) const;
@@ -65,6 +71,7 @@ private:
     std::string _file;
     ContentTree _tree;
     std::vector<std::vector<std::uint32_t>> _componentsOf;
+    std::vector<std::uint32_t> _depthOf; // 1 for a root
     std::unordered_map<std::string, Target> _ids;
     std::vector<PendingFields> _pending;
 };

@@ -47,7 +47,7 @@ Result<void> GameContent::LoadMaterials() {
     const std::string file = (std::filesystem::path(_resources.Root()) / "materials.json").string();
     Result<std::string> text = ReadTextFile(file);
     if (!text) {
-        return Failure{text.Error()};
+        return Failure{fmt::format("{}: {}", file, text.Error())};
     }
     rapidjson::Document root;
     if (Result<void> parsed = ParseJson(text.Value(), file, root); !parsed) {
@@ -56,18 +56,30 @@ Result<void> GameContent::LoadMaterials() {
     if (!root.IsObject()) {
         return Failure{fmt::format("{}: expected an object of materials by name", file)};
     }
+    if (Result<void> unique = CheckDuplicateKeys(root, file); !unique) {
+        return unique;
+    }
     for (auto member = root.MemberBegin(); member != root.MemberEnd(); ++member) {
-        const std::string name = member->name.GetString();
+        const std::string name = Shortened(StringOf(member->name));
         const rapidjson::Value& entry = member->value;
         if (!entry.IsObject() || !entry.HasMember("shader") || !entry["shader"].IsString()) {
             return Failure{fmt::format("{}: material '{}': needs a \"shader\" name", file, name)};
         }
+        const std::string site = fmt::format("{}: material '{}'", file, name);
+        if (Result<void> unique = CheckDuplicateKeys(entry, site); !unique) {
+            return unique;
+        }
+        for (auto key = entry.MemberBegin(); key != entry.MemberEnd(); ++key) {
+            if (StringOf(key->name) != "shader" && StringOf(key->name) != "color") {
+                return Failure{fmt::format("{}: unknown key '{}' (a material takes shader, color)", site,
+                                           Shortened(StringOf(key->name)))};
+            }
+        }
         const Shader* shader = Shader::Find(entry["shader"].GetString());
         if (!shader) {
-            return Failure{
-                fmt::format("{}: material '{}': no shader '{}'", file, name, entry["shader"].GetString())};
+            return Failure{fmt::format("{}: no shader '{}'", site, Shortened(StringOf(entry["shader"])))};
         }
-        MaterialPtr material = Material::Create(name, shader);
+        MaterialPtr material = Material::Create(std::string(StringOf(member->name)), shader);
         if (entry.HasMember("color")) {
             std::optional<Color> color = ParseMaterialColor(entry["color"]);
             if (!color) {
@@ -83,7 +95,8 @@ Result<void> GameContent::LoadMaterials() {
 }
 
 Result<void> GameContent::PrepareRun(SceneManager& scenes) {
-    if (std::filesystem::exists(std::filesystem::path(_resources.Root()) / "materials.json")) {
+    std::error_code missing;
+    if (std::filesystem::exists(std::filesystem::path(_resources.Root()) / "materials.json", missing)) {
         if (Result<void> materials = LoadMaterials(); !materials) {
             return materials;
         }

@@ -106,15 +106,16 @@ void RegisterLevelAssets(Resources& resources) {
     // Levels are read once and shared, like templates.
     auto cache = std::make_shared<std::map<std::string, std::shared_ptr<const LevelSettings>, std::less<>>>();
     Resources* owner = &resources;
-    resources.Assets().RegisterKind<LevelSettingsAsset>(
-        [cache, owner](std::string_view name) -> std::optional<std::shared_ptr<const LevelSettings>> {
+    resources.Assets().RegisterLoadedKind<LevelSettingsAsset>(
+        [cache, owner](std::string_view name) -> Result<std::shared_ptr<const LevelSettings>> {
             if (auto found = cache->find(name); found != cache->end()) {
                 return found->second;
             }
+            // A level that does not load fails the load naming it, with the level's own fault
+            // as the reason.
             Result<std::shared_ptr<const LevelSettings>> level = LevelSettings::Load(*owner, name);
             if (!level) {
-                Log::Error("{}", level.Error());
-                return std::nullopt;
+                return level;
             }
             cache->emplace(std::string(name), level.Value());
             return level.Value();

@@ -37,7 +37,8 @@ TEST(AutomationScript, FaultsNameTheFileTheStepAndTheField) {
         const char* message;
     };
     const Case cases[] = {
-        {"{\"steps\": [\n  {\"do\": \"tap\",}\n]}", "s.json:2:16: Missing a name for object member"},
+        {"{\"steps\": [\n  {\"do\": \"tap\",}\n]}",
+         "s.json: line 2, column 16: invalid JSON: Missing a name for object member"},
         {"[]", "s.json: a script is an object with a \"steps\" array"},
         {R"({"steps": [{"do": "wait"}, {"do": "jump"}]})", "s.json: step 2: unknown action 'jump'"},
         {R"({"steps": [{"at": [1, 2]}]})", "s.json: step 1: needs \"do\""},
@@ -48,7 +49,25 @@ TEST(AutomationScript, FaultsNameTheFileTheStepAndTheField) {
         {R"({"steps": [{"do": "drag", "path": [{"at": [1, 2]}], "frames": 0}]})", "'frames' must be"},
         {R"({"steps": [{"do": "wait", "seconds": -1}]})", "'seconds' must be"},
         {R"({"steps": [{"do": "press", "widget": ""}]})", "'widget' must be an object path"},
+        // Longer than an hour of game time.
+        {R"({"steps": [{"do": "wait", "seconds": 1e300}]})", "'seconds' must be a number from 0 to 3600"},
+        {R"({"steps": [{"do": "wait", "frames": 216001}]})",
+         "'frames' must be a whole number from 1 to 216000"},
     };
+    // Nesting far past the limit, in lists and in objects, ends the parse with a message instead of
+    // exhausting the stack.
+    const std::string deepLists = "{\"steps\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    std::string deepObjects = "{\"steps\": []";
+    for (int level = 0; level < 200000; ++level) {
+        deepObjects += ", \"a\": {\"b\": 1";
+    }
+    deepObjects += std::string(200000, '}') + "}";
+    for (const std::string& deep : {deepLists, deepObjects}) {
+        Result<AutomationScript> script = AutomationScript::Parse(deep, "s.json");
+        ASSERT_FALSE(script);
+        EXPECT_NE(script.Error().find("s.json: line 1, column "), std::string::npos) << script.Error();
+        EXPECT_NE(script.Error().find("nest deeper than 128 levels"), std::string::npos) << script.Error();
+    }
     for (const Case& c : cases) {
         Result<AutomationScript> script = AutomationScript::Parse(c.text, "s.json");
         ASSERT_FALSE(script) << c.text;

@@ -1,5 +1,7 @@
 #include "tests/engine/content/ContentTestContext.h"
 
+#include "engine/content/SceneContent.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -109,7 +111,8 @@ const BrokenCase CASES[] = {
     {"the file asked for does not exist",
      {},
      "Nope",
-     "{root}/templates/Nope.json: template 'Nope' not found (cannot open the file)"},
+     "{root}/templates/Nope.json: template 'Nope' not found (cannot open the file: No such file or "
+     "directory)"},
     {"a name that climbs out of the content folder",
      {},
      "../secrets",
@@ -190,4 +193,67 @@ TEST(BrokenContentRecoveryTest, AFixedFileLoadsOnTheNextTry) {
     EXPECT_TRUE(context.resources.IsCached("Room"));
     EXPECT_TRUE(context.resources.IsCached("Wall"));
     EXPECT_NE(loaded.Value()->Instantiate()->Find("Wall")->GetComponent<Cell>(), nullptr);
+}
+
+namespace {
+// A template named `name` whose root holds `levels` objects, each the only child of the one above.
+std::string NestedChildren(const std::string& name, int levels, const std::string& innermost = "") {
+    std::string text = R"({"name": ")" + name + R"(")";
+    for (int level = 0; level < levels; ++level) {
+        text += R"(, "children": [{"name": "L)" + std::to_string(level) + R"(")";
+    }
+    text += innermost;
+    for (int level = 0; level < levels; ++level) {
+        text += "}]";
+    }
+    return text + "}";
+}
+} // namespace
+
+TEST(DeepContentTest, NestingPastEachLimitFailsNamingTheFileAndWhere) {
+    ContentTestContext context;
+    // Within the limits: 60 levels of children in one file.
+    context.folder.Write("templates/Deep.json", NestedChildren("Deep", 60));
+    Result<TemplateRef> deep = context.resources.LoadTemplate("Deep");
+    ASSERT_TRUE(deep) << deep.Error();
+
+    // JSON nested past its limit, in a template and in a scene; parsing is iterative, so even a
+    // million levels end in a message, not a stack overflow.
+    context.folder.Write("templates/Abyss.json", NestedChildren("Abyss", 100000));
+    Result<TemplateRef> abyss = context.resources.LoadTemplate("Abyss");
+    ASSERT_FALSE(abyss);
+    EXPECT_EQ(abyss.Error(),
+              context.folder.Root() +
+                  "/templates/Abyss.json: line 1, column 1849: invalid JSON: lists and objects "
+                  "nest deeper than 128 levels");
+    context.folder.Write("scenes/Brackets.json", std::string(1000000, '['));
+    Result<std::shared_ptr<const SceneContent>> brackets = context.resources.LoadScene("Brackets");
+    ASSERT_FALSE(brackets);
+    EXPECT_NE(
+        brackets.Error().find("/scenes/Brackets.json: line 1, column 129: invalid JSON: lists and objects"),
+        std::string::npos)
+        << brackets.Error();
+
+    // Objects nested past their limit through a nested template, each file within the JSON limit.
+    context.folder.Write(
+        "templates/Tower.json",
+        NestedChildren("Tower", 40, R"(, "children": [{"template": "Deep", "name": "Top"}])"));
+    Result<TemplateRef> tower = context.resources.LoadTemplate("Tower");
+    ASSERT_FALSE(tower);
+    EXPECT_NE(tower.Error().find("/templates/Tower.json: Tower/L0/"), std::string::npos) << tower.Error();
+    EXPECT_NE(tower.Error().find("L39/Top: objects nest deeper than 64 levels"), std::string::npos)
+        << tower.Error();
+
+    // A chain of templates, each the root of the one before, past the template limit.
+    for (int link = 0; link < 80; ++link) {
+        context.folder.Write("templates/Chain" + std::to_string(link) + ".json",
+                             R"({"template": "Chain)" + std::to_string(link + 1) + R"("})");
+    }
+    context.folder.Write("templates/Chain80.json", R"({"name": "End"})");
+    Result<TemplateRef> chain = context.resources.LoadTemplate("Chain0");
+    ASSERT_FALSE(chain);
+    EXPECT_NE(chain.Error().find("templates nest deeper than 64 levels (from 'Chain0' down to 'Chain64')"),
+              std::string::npos)
+        << chain.Error();
+    EXPECT_EQ(context.resources.CachedCount(), 1u) << "only Deep, which loaded well on its own, is kept";
 }
