@@ -30,7 +30,7 @@ constexpr std::string_view GAME_SCENE = "Game_Scene";
 constexpr double FRAME_STEP = 1.0 / 60.0; // the game's fixed step in headless runs
 constexpr int LOAD_FRAME_LIMIT = 600;     // frames the scene may take to load
 
-// A press or release of the finger over the item's pivot, as the game camera shows it.
+// A press of the finger over the item's pivot, as the game camera shows it.
 PointerEventData PointerOver(const InteriorObjectController& item) {
     PointerEventData eventData;
     if (const Camera* camera = GameCamera::FindCamera()) {
@@ -129,12 +129,17 @@ Solver::LevelSolution Solver::SolveLevel(int levelNumber) {
             return solution;
         }
         PlacementSearch search(*item);
-        if (!search.FindBest()) {
+        const std::optional<PlacementSpot> spot = search.FindBest();
+        if (!spot) {
             solution.failure = fmt::format("{}: no valid spot in the room ({} finger positions tried)", what,
                                            search.EvaluatedCount());
             return solution;
         }
-        item->OnPointerUp(PointerOver(*item));
+        // The finger lets go where the search put it.
+        PointerEventData release;
+        release.position = spot->pointerPosition;
+        release.pressPosition = PointerOver(*item).pressPosition;
+        item->OnPointerUp(release);
         if (!item->LastSucessfullCells()) {
             solution.failure = fmt::format("{}: the release at the spot found was refused", what);
             return solution;

@@ -30,9 +30,6 @@ namespace {
 // the middle first, then toward its top and its four upper corners.
 constexpr Vec3 PRESS_SPOTS[] = {{0.0f, 0.0f, 0.0f},  {0.0f, 0.6f, 0.0f},  {0.5f, 0.5f, 0.5f},
                                 {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}};
-// How far a wall item's last approach starts from the spot, in pixels: one evaluation there
-// lets the wall contacts settle before the last one on the spot itself.
-constexpr Vec2 WALL_APPROACH{0.0f, 1.0f};
 
 bool ActiveScreenIs(ScreenTypes type) {
     const GUIManager* gui = GUIManager::Instance();
@@ -285,9 +282,6 @@ void LevelBot::DragToSpot() {
         points.push_back(glm::mix(from, spot->pointerPosition, static_cast<float>(frame) / DRAG_FRAMES));
     }
     points.back() = spot->pointerPosition;
-    if (item->IsWallItem()) {
-        points.insert(points.end() - 1, spot->pointerPosition + WALL_APPROACH);
-    }
     for (const Vec2 point : points) {
         ScriptStep move;
         move.action = ScriptStep::Action::Drag;

@@ -69,6 +69,22 @@ RayHit Physics::Cast(const Ray& ray, float maxDistance, LayerMask mask, TriggerI
     return {ColliderOf(hit->userHandle), hit->point, hit->distance, hit->normal};
 }
 
+bool Physics::CheckBox(const OrientedBox& box, LayerMask mask, ColliderId ignore) {
+    if (current == nullptr) {
+        return false;
+    }
+    current->SyncIfAnythingChanged();
+    return current->_world.OverlapsSolid(box, mask, ignore);
+}
+
+bool Physics::TouchesSolid(const BoxCollider& collider) {
+    if (current == nullptr) {
+        return false;
+    }
+    return CheckBox(collider.WorldBox(), current->_world.CollidingLayers(collider.Owner().Layer()),
+                    collider.WorldId());
+}
+
 bool Physics::OnCurrentLayer(const void* mask, std::uint64_t userHandle) {
     // One lookup: the reference is resolved once and the pointer used from then on.
     const BoxCollider* collider = ColliderOf(userHandle).Get();

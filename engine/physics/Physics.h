@@ -48,6 +48,15 @@ public:
     static RayHit Raycast(const Ray& ray, float maxDistance, LayerMask mask,
                           TriggerInteraction triggers = TriggerInteraction::Ignore);
 
+    // Whether the box, in world space, overlaps an enabled solid collider on a
+    // layer of the mask (touching counts), against the current physics; false
+    // without one.
+    static bool CheckBox(const OrientedBox& box, LayerMask mask, ColliderId ignore = {});
+    // Whether the collider, where its object is now, overlaps an enabled solid
+    // collider, other than itself, on a layer that its own layer collides with: the contact its
+    // trigger volume would report at the next trigger step, known at once.
+    static bool TouchesSolid(const BoxCollider& collider);
+
     // The same query on this physics.
     RayHit Cast(const Ray& ray, float maxDistance, LayerMask mask,
                 TriggerInteraction triggers = TriggerInteraction::Ignore);

@@ -265,11 +265,15 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
     rowB = collide ? rowB | maskA.value : rowB & ~maskA.value;
 }
 
-bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
-    if (layerA < 0 || layerA >= PhysicsLayers::LAYER_COUNT) {
-        return false;
+LayerMask PhysicsWorld::CollidingLayers(int layer) const {
+    if (layer < 0 || layer >= PhysicsLayers::LAYER_COUNT) {
+        return {};
     }
-    return LayerMask{_layerCollisions[static_cast<std::size_t>(layerA)]}.Contains(layerB);
+    return {_layerCollisions[static_cast<std::size_t>(layer)]};
+}
+
+bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
+    return CollidingLayers(layerA).Contains(layerB);
 }
 
 std::optional<ColliderHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
@@ -371,29 +375,55 @@ void PhysicsWorld::VisitCandidate(std::uint32_t index, float boundsEntry, RayQue
     nearest = {index, distance, normal};
 }
 
+template <typename Visit>
+bool PhysicsWorld::VisitOverlaps(const ColliderBucket& bucket, const OrientedBox& box, const AxisBox& bounds,
+                                 Visit&& visit) const {
+    for (std::size_t position = 0; position < bucket.Size(); ++position) {
+        if (position % ColliderBucket::GROUP_SIZE == 0 &&
+            !bucket.GroupOverlaps(position / ColliderBucket::GROUP_SIZE, bounds)) {
+            position += ColliderBucket::GROUP_SIZE - 1;
+            continue;
+        }
+        const std::uint32_t index = bucket.SlotAt(position);
+        if (bucket.BoundsOverlap(position, bounds) && box.Overlaps(_slots[index].box) && visit(index)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void PhysicsWorld::CollectContacts(std::uint32_t triggerIndex) {
     const Slot& trigger = _slots[triggerIndex];
     for (std::uint32_t layers = _layerCollisions[static_cast<std::size_t>(trigger.layer)]; layers != 0;
          layers &= layers - 1) {
         const int layer = std::countr_zero(layers);
         for (const ColliderKind kind : {ColliderKind::Solid, ColliderKind::Trigger}) {
-            const ColliderBucket& bucket = _buckets[BucketOf(layer, kind)];
-            for (std::size_t position = 0; position < bucket.Size(); ++position) {
-                if (position % ColliderBucket::GROUP_SIZE == 0 &&
-                    !bucket.GroupOverlaps(position / ColliderBucket::GROUP_SIZE, trigger.bounds)) {
-                    position += ColliderBucket::GROUP_SIZE - 1;
-                    continue;
-                }
-                const std::uint32_t otherIndex = bucket.SlotAt(position);
-                if (otherIndex == triggerIndex || !bucket.BoundsOverlap(position, trigger.bounds) ||
-                    !trigger.box.Overlaps(_slots[otherIndex].box)) {
-                    continue;
-                }
-                _nextContacts.push_back({IdOf(triggerIndex), IdOf(otherIndex), trigger.userHandle,
-                                         _slots[otherIndex].userHandle});
-            }
+            VisitOverlaps(
+                _buckets[BucketOf(layer, kind)], trigger.box, trigger.bounds, [&](std::uint32_t otherIndex) {
+                    if (otherIndex != triggerIndex) {
+                        _nextContacts.push_back({IdOf(triggerIndex), IdOf(otherIndex), trigger.userHandle,
+                                                 _slots[otherIndex].userHandle});
+                    }
+                    return false;
+                });
         }
     }
+}
+
+bool PhysicsWorld::OverlapsSolid(const OrientedBox& box, LayerMask mask, ColliderId ignore) const {
+    const std::uint32_t ignored = IsValid(ignore) ? ignore.index : NO_NEAREST;
+    OrientedBox query = box;
+    query.halfExtents = glm::abs(box.halfExtents);
+    query.SnapToWorldAxes();
+    const AxisBox bounds = query.Bounds();
+    for (std::uint32_t layers = mask.value; layers != 0; layers &= layers - 1) {
+        const int layer = std::countr_zero(layers);
+        if (VisitOverlaps(_buckets[BucketOf(layer, ColliderKind::Solid)], query, bounds,
+                          [ignored](std::uint32_t index) { return index != ignored; })) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void PhysicsWorld::UpdateTriggers() {

@@ -76,6 +76,8 @@ public:
     void SetLayerCollision(int layerA, int layerB, bool collide);
     // Whether trigger volumes on layerA notice colliders on layerB.
     bool LayersCollide(int layerA, int layerB) const;
+    // The layers that trigger volumes on the layer notice (empty for a layer out of range).
+    LayerMask CollidingLayers(int layer) const;
 
     // The nearest enabled collider on a layer of the mask that the ray enters
     // at a distance in (0, maxDistance]. The direction need not be unit length.
@@ -88,6 +90,12 @@ public:
     std::optional<ColliderHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                                        TriggerInteraction triggers = TriggerInteraction::Ignore,
                                        RayFilter filter = {}) const;
+
+    // Whether the box shares a point (touching counts) with an enabled solid
+    // collider on a layer of the mask, other than `ignore`: the question a
+    // trigger volume answers at the next UpdateTriggers, asked of the box as it
+    // is now.
+    bool OverlapsSolid(const OrientedBox& box, LayerMask mask, ColliderId ignore = {}) const;
 
     // Finds every (trigger, other collider) pair of enabled colliders whose
     // boxes overlap and whose layers collide, compares with the pairs of the
@@ -146,6 +154,11 @@ private:
     void SweepGroup(const ColliderBucket& bucket, std::size_t group, RayQuery& query) const;
     void VisitCandidate(std::uint32_t index, float boundsEntry, RayQuery& query) const;
     void CollectContacts(std::uint32_t triggerIndex);
+    // Calls visit(slot index) for each box of the bucket that overlaps the box with the given
+    // bounds, until visit returns true; returns whether it did.
+    template <typename Visit>
+    bool VisitOverlaps(const ColliderBucket& bucket, const OrientedBox& box, const AxisBox& bounds,
+                       Visit&& visit) const;
 
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _freeSlots;

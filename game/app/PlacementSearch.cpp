@@ -96,12 +96,6 @@ bool PlacementSearch::Evaluate(const Camera& camera, Vec2 pointerPosition) {
     }
     ++_evaluatedCount;
     _item.UpdatePosition(screen);
-    if (_item.IsWallItem()) {
-        if (Physics* physics = Physics::Current()) {
-            physics->StepTriggers();
-        }
-        _item.UpdatePosition(screen);
-    }
     return _item.RaycastInfo()._isValid;
 }
 

@@ -8,11 +8,6 @@
 // position with the item's own UpdatePosition, exactly as a drag there would.
 // So validity, clamping and snapping are the game's, never a copy of its rules.
 //
-// Wall items learn about wall contact from trigger notifications, which the
-// engine sends once a frame; the search lets them settle by running the
-// physics trigger step between two evaluations of the same point, as a drag
-// that rests on a point for a frame does.
-//
 // Valid spots are ranked to keep room for the items still to come: spots that
 // leave the spawn point free first, then (for general items) other items' tops
 // before the floor, then spots that touch more closed cell sides (room and
@@ -40,8 +35,8 @@ public:
     // A search for the item, which must be lifted (pressed, and dragging) in the current room.
     explicit PlacementSearch(InteriorObjectController& item);
 
-    // Evaluates the spot under a finger position the way a drag there does (a wall item also
-    // lets its wall contacts settle); true when the item reports it valid. A position whose
+    // Evaluates the spot under a finger position the way a drag there does; true when the item
+    // reports it valid. A position whose
     // lifted point misses the floor is invalid and leaves the item as it was.
     bool Evaluate(Vec2 pointerPosition);
     // Every valid spot of the current room, best first, each reachable with a finger on screen.

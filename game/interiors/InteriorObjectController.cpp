@@ -192,6 +192,12 @@ void InteriorObjectController::OnPointerDown(const PointerEventData& eventData) 
     if (Animator* animator = _animator.Get()) {
         animator->SetBool(IsTaken, true);
     }
+    // Each lift starts from a fresh verdict: an earlier lift's must never decide this release.
+    _objectRaycastInfo._isValid = false;
+    _lastEvaluatedPointer.reset();
+    if (DimensionsCell* footprint = _dimensionsCell.Get()) {
+        footprint->SetState(false);
+    }
     UpdatePosition(Vec3(pointer.x + _fingerOffset.x, pointer.y + _fingerOffset.y, 0.0f));
     TraceLine("item_lifted").Field("item", Owner().Path()).Field("position", Owner().Position());
     OnActivityChanged.Raise(this, true);
@@ -205,9 +211,16 @@ void InteriorObjectController::OnDrag(const PointerEventData& eventData) {
     UpdatePosition(Vec3(pointer.x + _fingerOffset.x, pointer.y + _fingerOffset.y, 0.0f));
 }
 
-void InteriorObjectController::OnPointerUp(const PointerEventData&) {
+void InteriorObjectController::OnPointerUp(const PointerEventData& eventData) {
     if (!_isActive || !_isDragging) {
         return;
+    }
+    // The release decides by the spot under the finger where it lets go; a pointer that moved
+    // since the last evaluation (without a drag event) is evaluated there first.
+    const Vec2 pointer = eventData.position;
+    const Vec3 lifted(pointer.x + _fingerOffset.x, pointer.y + _fingerOffset.y, 0.0f);
+    if (!_lastEvaluatedPointer || *_lastEvaluatedPointer != lifted) {
+        UpdatePosition(lifted);
     }
     _isDragging = false;
     SceneObject& item = Owner();
@@ -277,6 +290,7 @@ void InteriorObjectController::UpdatePosition(Vec3 screenPosition) {
         Log::Warning("item '{}' has no game camera to project the pointer through", Owner().Path());
         return;
     }
+    _lastEvaluatedPointer = screenPosition;
     const RayHit floorHit = Physics::Raycast(camera->ScreenPointToRay(screenPosition), FLOOR_RAY_LENGTH,
                                              LayerMask::GetMask({"Floor"}));
     if (!floorHit.collider) {
@@ -332,6 +346,8 @@ void InteriorObjectController::UpdatePosition(Vec3 screenPosition) {
         }
     }
     item.SetPosition(VectorExtentions::SetY(position, GetHeight()));
+    // The verdict is that of the item where it now stands, after the snap.
+    isValid = isValid && HoldsWhereItStands();
 
     _objectRaycastInfo._isValid = isValid;
     if (DimensionsCell* footprint = _dimensionsCell.Get()) {
@@ -358,6 +374,10 @@ void InteriorObjectController::UpdatePositionInternal(bool& isValid) {
     isValid = true;
 }
 
+bool InteriorObjectController::HoldsWhereItStands() const {
+    return true;
+}
+
 TemplateRef InteriorObjectController::GetDimensionsCell() {
     return LoadDimensionsCellTemplate("DimensionsCell_Object");
 }
@@ -375,21 +395,30 @@ TemplateRef InteriorObjectController::LoadDimensionsCellTemplate(std::string_vie
     return std::move(loaded).Value();
 }
 
+namespace {
+// Whether any item that claims the cell (not only the latest claimant) passes the test.
+template <typename Test>
+bool AnyClaimant(const PlacementCell& cell, Test test) {
+    const std::vector<Ref<InteriorObjectController>>& placed = cell.PlacedObjects();
+    return std::any_of(placed.begin(), placed.end(), [&test](const Ref<InteriorObjectController>& occupant) {
+        return occupant && test(*occupant);
+    });
+}
+} // namespace
+
 bool InteriorObjectController::IsHeldByStandingItem(const PlacementCell& cell) {
-    const InteriorObjectController* occupant = cell.PlacedObject();
-    return occupant && !occupant->IsWallItem() && !occupant->IsCarpetItem();
+    return AnyClaimant(cell, [](const InteriorObjectController& occupant) {
+        return !occupant.IsWallItem() && !occupant.IsCarpetItem();
+    });
 }
 
 bool InteriorObjectController::IsHeldByCarpet(const PlacementCell& cell) {
-    const InteriorObjectController* occupant = cell.PlacedObject();
-    return occupant && occupant->IsCarpetItem();
+    return AnyClaimant(cell,
+                       [](const InteriorObjectController& occupant) { return occupant.IsCarpetItem(); });
 }
 
 bool InteriorObjectController::IsHeldByWallItem(const PlacementCell& cell) {
-    const std::vector<Ref<InteriorObjectController>>& placed = cell.PlacedObjects();
-    return std::any_of(placed.begin(), placed.end(), [](const Ref<InteriorObjectController>& occupant) {
-        return occupant && occupant->IsWallItem();
-    });
+    return AnyClaimant(cell, [](const InteriorObjectController& occupant) { return occupant.IsWallItem(); });
 }
 
 void InteriorObjectController::SetObjectState(bool isPlaced) {

@@ -83,11 +83,13 @@ public:
     bool IsWallItem() const;
     // True for carpet items (carpet controllers and their subclasses).
     bool IsCarpetItem() const;
-    // True when the cell's PlacedObject is set and is neither a wall item nor a carpet item.
+    // The occupancy tests of the rules. Each looks at every item that claims the cell, not only
+    // the latest, so a cell shared by a bed and a wall item is still the bed's.
+    // True when a claimant of the cell is neither a wall item nor a carpet item.
     static bool IsHeldByStandingItem(const PlacementCell& cell);
-    // True when any claimant of the cell is a wall item.
+    // True when a claimant of the cell is a wall item.
     static bool IsHeldByWallItem(const PlacementCell& cell);
-    // True when the cell's PlacedObject is a carpet item.
+    // True when a claimant of the cell is a carpet item.
     static bool IsHeldByCarpet(const PlacementCell& cell);
 
     // The latest drag evaluation (read by the item kinds and tests).
@@ -117,6 +119,9 @@ protected:
     // Decides whether the spot just evaluated is valid, reading _objectRaycastInfo; the base
     // rule reports every spot valid.
     virtual void UpdatePositionInternal(bool& isValid);
+    // Whether a spot found valid still holds once the item stands snapped on it; the base
+    // rule depends on nothing the snap changes.
+    virtual bool HoldsWhereItStands() const;
     // The footprint template to copy; the base loads "DimensionsCell_Object".
     virtual TemplateRef GetDimensionsCell();
 
@@ -153,6 +158,7 @@ private:
     AxisBox _objectBounds;                     // the item's world extent, from its box collider
     Vec2 _fingerOffset{0.0f};                  // the lift applied to pointer positions on this screen
     std::optional<std::vector<Ref<PlacementCell>>> _lastSucessfullCells; // claimed at the last valid release
+    std::optional<Vec3> _lastEvaluatedPointer; // the screen point of the latest evaluation of this lift
 };
 
 } // namespace furnish

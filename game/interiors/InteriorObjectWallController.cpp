@@ -6,10 +6,14 @@
 
 namespace furnish {
 
-void InteriorObjectWallController::UpdatePositionInternal(bool& isValid) {
+bool InteriorObjectWallController::IsOnWall() const {
     // Only a wall footprint senses walls; any other footprint never counts as on the wall.
     const auto* footprint = dynamic_cast<const DimensionsCellWall*>(Footprint());
-    isValid = footprint && footprint->IsOnWall();
+    return footprint && footprint->IsOnWall();
+}
+
+void InteriorObjectWallController::UpdatePositionInternal(bool& isValid) {
+    isValid = IsOnWall();
     if (!isValid) {
         return;
     }
@@ -21,6 +25,11 @@ void InteriorObjectWallController::UpdatePositionInternal(bool& isValid) {
             return;
         }
     }
+}
+
+bool InteriorObjectWallController::HoldsWhereItStands() const {
+    // The snap moves the item onto the cell grid; it must still hang on the wall there.
+    return IsOnWall();
 }
 
 TemplateRef InteriorObjectWallController::GetDimensionsCell() {

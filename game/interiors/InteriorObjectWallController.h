@@ -1,8 +1,7 @@
 #pragma once
 
-// Items placed against a wall: every footprint cell must touch a wall, and the
-// floor cells below must hold no other wall item. Nothing turns them; their
-// facing comes from the level data.
+// Items placed against a wall: every footprint cell must touch a wall where the
+// item stands now, and the floor cells below must hold no other wall item.
 
 #include "game/interiors/InteriorObjectController.h"
 
@@ -13,12 +12,17 @@ class ComponentType;
 
 class InteriorObjectWallController : public InteriorObjectController {
 public:
+    // Whether every footprint cell touches a wall where the item stands now.
+    bool IsOnWall() const;
+
     // Content fields: those of the base class.
     static void Describe(ComponentType<InteriorObjectWallController>& type);
 
 protected:
     // Valid when the footprint is on the wall and no target cell lists another wall item.
     void UpdatePositionInternal(bool& isValid) override;
+    // Still on the wall after the snap.
+    bool HoldsWhereItStands() const override;
     // The wall footprint "DimensionsCell_Object_Wall", whose cells sense wall contact.
     TemplateRef GetDimensionsCell() override;
 };

@@ -19,12 +19,17 @@ void PlacementCell::Claim(InteriorObjectController& item) {
 }
 
 void PlacementCell::Release(const InteriorObjectController& item) {
-    _placedObject = nullptr;
     const auto first =
         std::find_if(_placedCells.begin(), _placedCells.end(),
                      [&item](const Ref<InteriorObjectController>& entry) { return entry.Id() == item.Id(); });
     if (first != _placedCells.end()) {
         _placedCells.erase(first);
+    }
+    // The cell stays held by whoever still claims it: the latest remaining claim is the
+    // placed object, none only when no claim is left.
+    _placedObject = nullptr;
+    for (auto entry = _placedCells.rbegin(); entry != _placedCells.rend() && !_placedObject; ++entry) {
+        _placedObject = *entry;
     }
 }
 

@@ -29,8 +29,9 @@ public:
 
     // An item claims the cell: it becomes PlacedObject and is appended to PlacedObjects.
     void Claim(InteriorObjectController& item);
-    // An item releases the cell: PlacedObject becomes none, whoever set it, and the item's first
-    // entry leaves PlacedObjects (nothing leaves when the item is not listed).
+    // An item releases the cell: the item's first entry leaves PlacedObjects (nothing leaves when
+    // the item is not listed), and PlacedObject becomes the latest remaining claimant that still
+    // exists, or none. Releasing never frees what another item holds.
     void Release(const InteriorObjectController& item);
 
 private:

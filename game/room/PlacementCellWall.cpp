@@ -1,6 +1,9 @@
 #include "game/room/PlacementCellWall.h"
 
 #include "engine/content/ComponentType.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/SceneObject.h"
 
 namespace furnish {
 
@@ -8,12 +11,10 @@ void PlacementCellWall::Describe(ComponentType<PlacementCellWall>& type) {
     type.Base<PlacementCell>();
 }
 
-void PlacementCellWall::OnTriggerEnter(const Ref<BoxCollider>&) {
-    _isOnWall = true;
-}
-
-void PlacementCellWall::OnTriggerExit(const Ref<BoxCollider>&) {
-    _isOnWall = false;
+bool PlacementCellWall::IsOnWall() const {
+    const BoxCollider* sensor = Owner().GetComponent<BoxCollider>();
+    // An inactive sensor is in no world: a hidden footprint touches nothing.
+    return sensor && sensor->IsActiveAndEnabled() && Physics::TouchesSolid(*sensor);
 }
 
 } // namespace furnish

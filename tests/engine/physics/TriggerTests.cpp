@@ -204,3 +204,39 @@ TEST_F(TriggerTest, HandlersMayChangeTheWorldButNotReenterTheUpdate) {
     scene.world.OnTriggerEnter.Remove(&remover, &Remover::OnEnter);
     EXPECT_EQ(Update(), (Events{"leave 100/1"}));
 }
+
+TEST_F(TriggerTest, ABoxOverlapsSolidsOfTheMaskAsATriggerThereWouldAtItsNextUpdate) {
+    const LayerMask defaultOnly = LayerMask::GetMask({"Default"});
+    const ColliderId wall = scene.Add({{1, 0, 0}, {1, 4, 4}, "Default", 1}); // face at x = 0.5
+    scene.Add({{-2, 0, 0}, {1, 1, 1}, "Default", 2, 0.0f, ColliderKind::Trigger});
+    scene.Add({{0, 0, 3}, {1, 1, 1}, "UI", 3});
+    scene.Add({{0, 0, -3}, {1, 1, 1}, "Default", 4, 0.0f, ColliderKind::Solid, false});
+    // Sixty boxes far off, so the query has groups to pass over.
+    for (int k = 0; k < 60; ++k) {
+        scene.Add({{20.0f + static_cast<float>(k), 0, 0}, {0.5f, 0.5f, 0.5f}, "Default", 10});
+    }
+
+    struct Case {
+        const char* name;
+        OrientedBox box;
+        LayerMask mask;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"touching the wall's face", MakeBox({0, 0, 0}, {1, 1, 1}), defaultOnly, true},
+        {"a hair short of it", MakeBox({-0.001f, 0, 0}, {1, 1, 1}), defaultOnly, false},
+        {"turned, its corner reaching in", MakeBox({-0.2f, 0, 0}, {1, 1, 1}, 45.0f), defaultOnly, true},
+        {"over a trigger only", MakeBox({-2, 0, 0}, {1, 1, 1}), defaultOnly, false},
+        {"over a box of a layer not in the mask", MakeBox({0, 0, 3}, {1, 1, 1}), defaultOnly, false},
+        {"over that box with its layer in the mask", MakeBox({0, 0, 3}, {1, 1, 1}), LayerMask::All(), true},
+        {"over a disabled box", MakeBox({0, 0, -3}, {1, 1, 1}), defaultOnly, false},
+        {"among the far boxes", MakeBox({45, 0, 0}, {0.5f, 0.5f, 0.5f}), defaultOnly, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scene.world.OverlapsSolid(c.box, c.mask), c.overlaps);
+    }
+    // A collider is not its own contact.
+    EXPECT_FALSE(scene.world.OverlapsSolid(scene.world.Box(wall), defaultOnly, wall));
+    EXPECT_TRUE(scene.world.OverlapsSolid(scene.world.Box(wall), defaultOnly));
+}

@@ -96,7 +96,7 @@ TEST_F(PlacementSearchTest, CoversEveryGridPositionWithSpotsTheItemAcceptsAndARe
     // The best spot is where the search leaves the item, so a release claims its cells.
     const std::optional<PlacementSpot> best = search.FindBest();
     ASSERT_TRUE(best.has_value());
-    bed->OnPointerUp(context.PointerOver(*bed, bed->Owner().Position()));
+    context.ReleaseAt(*bed, best->pointerPosition);
     ASSERT_TRUE(bed->LastSucessfullCells().has_value());
     EXPECT_EQ(Cells(*bed->LastSucessfullCells()), Cells(best->cells));
 }
@@ -113,11 +113,13 @@ TEST_F(PlacementSearchTest, PacksIntoTheBackRightCornerOfAnEmptyRoom) {
 TEST_F(PlacementSearchTest, FindsTheOnlyFreePlaceOrNone) {
     context.AddFloorGroup("Floor", 0.0f, 0.0f, 4, 2); // x in [0, 2], z in [0, 1]
     Placed<Floor>("Sofa", TWO_BY_TWO, {0.6f, 0, 0.6f});
-    const std::vector<PlacementSpot> spots = PlacementSearch(*Lifted<Floor>("Chair", TWO_BY_TWO)).FindSpots();
+    Floor* chair = Lifted<Floor>("Chair", TWO_BY_TWO);
+    const std::vector<PlacementSpot> spots = PlacementSearch(*chair).FindSpots();
     ASSERT_EQ(spots.size(), 1u);
     EXPECT_EQ(Cells(spots.front().cells),
               CellsBelow({{1.25f, 0, 0.25f}, {1.75f, 0, 0.25f}, {1.25f, 0, 0.75f}, {1.75f, 0, 0.75f}}));
-    context.Release(*context.gameplay->CurrentRoom()->Find("Chair")->GetComponent<Floor>());
+    context.ReleaseAt(*chair, spots.front().pointerPosition);
+    ASSERT_TRUE(chair->LastSucessfullCells().has_value());
 
     EXPECT_FALSE(PlacementSearch(*Lifted<General>("Crate", TWO_BY_TWO)).FindBest().has_value());
 }
@@ -126,9 +128,9 @@ TEST_F(PlacementSearchTest, CarpetsSlideUnderStandingItemsButNotOntoCarpets) {
     context.AddFloorGroup("Floor", 0.0f, 0.0f, 2, 2);
     Placed<Floor>("Sofa", TWO_BY_TWO, {0.6f, 0, 0.6f});
     Carpet* rug = Lifted<Carpet>("Rug", {1, 0.02f, 1});
-    PlacementSearch search(*rug);
-    ASSERT_TRUE(search.FindBest().has_value());
-    context.Release(*rug);
+    const std::optional<PlacementSpot> best = PlacementSearch(*rug).FindBest();
+    ASSERT_TRUE(best.has_value());
+    context.ReleaseAt(*rug, best->pointerPosition);
     ASSERT_TRUE(rug->LastSucessfullCells().has_value());
 
     EXPECT_TRUE(PlacementSearch(*Lifted<Carpet>("Runner", {1, 0.02f, 1})).FindSpots().empty());
@@ -167,7 +169,7 @@ TEST_F(PlacementSearchTest, WallItemsFindTheWallsAndAReleaseThereHolds) {
             EXPECT_NEAR(cell->Owner().Position().x, 2.75f, 1e-4f);
         }
     }
-    context.Release(*mirror);
+    context.ReleaseAt(*mirror, spots.front().pointerPosition);
     ASSERT_TRUE(mirror->LastSucessfullCells().has_value());
     EXPECT_EQ(Cells(*mirror->LastSucessfullCells()), Cells(spots.front().cells));
 

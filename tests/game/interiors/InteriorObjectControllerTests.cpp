@@ -354,6 +354,39 @@ TEST(InteriorObjectController, ReleasesClaimCellsLiftsFreeThemAndInvalidReleases
     }
 }
 
+TEST(InteriorObjectController, EachLiftStartsFromAFreshVerdict) {
+    InteriorsTestContext context;
+    context.AddFloor();
+    auto* item = context.AddItem<InteriorObjectGeneralController>("Bed", {1, 1, 1});
+    item->Activate();
+    context.Drop(*item, {0.1f, 0, 0.1f});
+    ASSERT_TRUE(item->LastSucessfullCells().has_value());
+    const std::vector<PlacementCell*> cells = CellsUnder(context, {0, 0, 0}, 2, 2);
+
+    // A tap whose lifted point lies past the floor surface: the last lift's valid verdict must
+    // not place the bed; it goes back to its cells.
+    EventJournal journal(*item);
+    context.Drop(*item, {-4.4f, 0, 0.1f});
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "placed"), 0);
+    EXPECT_TRUE(Near(item->Owner().Position(), {0, FLOOR_HEIGHT, 0}));
+    for (PlacementCell* cell : cells) {
+        EXPECT_EQ(cell->PlacedObject(), item);
+        EXPECT_EQ(cell->PlacedObjects().size(), 1u);
+    }
+}
+
+TEST(InteriorObjectController, AReleaseAwayFromTheLastDragIsJudgedWhereItLetsGo) {
+    InteriorsTestContext context;
+    context.AddFloor();
+    auto* item = context.AddItem<InteriorObjectGeneralController>("Chair", {1, 1, 1});
+    item->Activate();
+    context.Lift(*item, {-3.6f, 0, 0.1f}); // beside the grid: invalid
+    ASSERT_FALSE(item->RaycastInfo()._isValid);
+    item->OnPointerUp(context.PointerOver(*item, {1.1f, 0, 1.1f}));
+    ASSERT_TRUE(item->LastSucessfullCells().has_value());
+    EXPECT_TRUE(Near(item->Owner().Position(), {1, FLOOR_HEIGHT, 1}));
+}
+
 TEST(InteriorObjectController, AnItemCarryingAnotherCannotBeLiftedUnlessItIsACarpet) {
     InteriorsTestContext context;
     context.AddFloor();
@@ -415,7 +448,7 @@ TEST(InteriorObjectController, TheModelGlidesAfterTheSnappingBody) {
     item->Activate();
     SceneObject* moving = item->MovingTransform();
     context.Lift(*item, {2.1f, 0, 2.1f});
-    item->OnPointerUp({});
+    item->OnPointerUp(context.lastPointer);
     const Vec3 target = item->Owner().Position();
     ASSERT_TRUE(Near(target, {2, FLOOR_HEIGHT, 2}));
     EXPECT_TRUE(Near(moving->Position(), SPAWN));

@@ -174,20 +174,28 @@ public:
         return eventData;
     }
     // Presses the item with its lifted point over the world point.
-    void Lift(InteriorObjectController& item, Vec3 world) { item.OnPointerDown(PointerOver(item, world)); }
+    void Lift(InteriorObjectController& item, Vec3 world) {
+        lastPointer = PointerOver(item, world);
+        item.OnPointerDown(lastPointer);
+    }
     // Drags the pressed item's lifted point over the world point.
-    void Drag(InteriorObjectController& item, Vec3 world) { item.OnDrag(PointerOver(item, world)); }
-    // Releases the item where its pointer is, then lets a frame pass so physics sees the result.
+    void Drag(InteriorObjectController& item, Vec3 world) {
+        lastPointer = PointerOver(item, world);
+        item.OnDrag(lastPointer);
+    }
+    // Releases the item where the last press or drag left the pointer, then lets a frame pass.
     void Release(InteriorObjectController& item) {
-        item.OnPointerUp(PointerOver(item, item.Owner().Position()));
+        item.OnPointerUp(lastPointer);
         RunFrames();
     }
-    // Lifts the item over the world point, lets a frame pass (so wall footprints sense the
-    // walls there), evaluates the spot again and releases the item.
+    // Releases the item with the pointer at a screen position (where a search left the finger).
+    void ReleaseAt(InteriorObjectController& item, Vec2 pointer) {
+        lastPointer.position = pointer;
+        Release(item);
+    }
+    // Lifts the item with its lifted point over the world point and releases it there.
     void Drop(InteriorObjectController& item, Vec3 world) {
         Lift(item, world);
-        RunFrames();
-        Drag(item, world);
         Release(item);
     }
 
@@ -207,6 +215,7 @@ public:
     Camera* camera = nullptr;
     std::shared_ptr<const AnimatorController> itemController;
     MaterialPtr wood = Material::Create("Wood");
+    PointerEventData lastPointer; // where Lift and Drag last put the pointer
 };
 
 } // namespace furnish::test

@@ -77,15 +77,26 @@ void AddFloorEndingShortOfTheWall(Context& context) {
 }
 
 // Cells along the +X wall first claimed by a wall item and then by a floor item, which is then
-// lifted and put elsewhere: the cells keep no PlacedObject but still list the wall item.
-void AddCellsLeftListingAWallItem(Context& context) {
+// lifted and put elsewhere: the cells are the wall item's again.
+void AddCellsLeftToAWallItem(Context& context) {
     context.AddFloor();
-    Placed<Wall>(context, "Mirror", WALL_ITEM, AGAINST_WALL);
+    const InteriorObjectController* mirror = Placed<Wall>(context, "Mirror", WALL_ITEM, AGAINST_WALL);
     Floor* dresser = Placed<Floor>(context, "Dresser", WALL_ITEM, AGAINST_WALL);
     context.Drop(*dresser, {-2.1f, 0, -2.1f});
     const PlacementCell* cell = context.CellBelow({2.75f, 0, 0.25f});
-    EXPECT_EQ(cell->PlacedObject(), nullptr);
+    EXPECT_EQ(cell->PlacedObject(), mirror);
     EXPECT_EQ(cell->PlacedObjects().size(), 1u);
+}
+
+// A carpet with a bed on it, then a wall item over the bed's cells along the +X wall, then the
+// carpet moved away: the bed's cells are still the bed's, whoever claimed them last.
+void AddBedLeftOnItsCellsByACarpet(Context& context) {
+    context.AddFloor();
+    Carpet* rug = Placed<Carpet>(context, "Rug", {1, 0.02f, 1}, {2.6f, 0, 0.1f});
+    Placed<Floor>(context, "Bed", ITEM, {2.6f, 0, 0.1f});
+    Placed<Wall>(context, "Mirror", WALL_ITEM, AGAINST_WALL);
+    context.Drop(*rug, {-2.1f, 0, -2.1f});
+    EXPECT_TRUE(rug->LastSucessfullCells().has_value());
 }
 
 using Arrange = std::function<InteriorObjectController*(Context&)>;
@@ -119,8 +130,6 @@ void CheckCases(const std::vector<RuleCase>& cases) {
         Context context;
         InteriorObjectController* mover = c.arrange(context);
         context.Lift(*mover, c.spot);
-        context.RunFrames(); // wall footprints sense the walls at the frame's trigger step
-        context.Drag(*mover, c.spot);
         EXPECT_EQ(mover->RaycastInfo()._isValid, c.isValid);
         context.Release(*mover);
         EXPECT_EQ(mover->LastSucessfullCells().has_value(), c.isValid);
@@ -146,10 +155,14 @@ TEST(PlacementRules, GeneralItemsStandOnOneGroupSharingCellsOnlyWithWallItemsAnd
          {0.6f, 0, 0.1f},
          false},
         {"over cells held by a carpet", AfterPlacing<Carpet, General>(RUG, origin), origin, true},
+        {"over a bed's cells after the carpet under it moved",
+         In<General>(AddBedLeftOnItsCellsByACarpet),
+         {2.6f, 0, 0.1f},
+         false},
         {"over cells held by a wall item", AfterPlacing<Wall, General>(WALL_ITEM, AGAINST_WALL, WALL_ITEM),
          AGAINST_WALL, true},
-        {"over cells left without PlacedObject, still listing a wall item",
-         In<General>(AddCellsLeftListingAWallItem, WALL_ITEM), AGAINST_WALL, true},
+        {"over cells a floor item left to a wall item", In<General>(AddCellsLeftToAWallItem, WALL_ITEM),
+         AGAINST_WALL, true},
     });
 }
 
@@ -166,6 +179,10 @@ TEST(PlacementRules, FloorItemsStandOnOneFloorGroupAndOnIgnoredFloorGroupsAnywhe
          {0.1f, 0, 0.6f},
          false},
         {"over cells held by a carpet", AfterPlacing<Carpet, Floor>(RUG, origin), origin, true},
+        {"over a bed's cells after the carpet under it moved",
+         In<Floor>(AddBedLeftOnItsCellsByACarpet),
+         {2.6f, 0, 0.1f},
+         false},
         {"over cells held by a wall item", AfterPlacing<Wall, Floor>(WALL_ITEM, AGAINST_WALL, WALL_ITEM),
          AGAINST_WALL, true},
     });
@@ -197,24 +214,27 @@ TEST(PlacementRules, WallItemsNeedTheWallUnderEveryCellAndNoOtherWallItemBelow) 
          AfterPlacing<Floor, Wall>(WALL_ITEM, AGAINST_WALL, WALL_ITEM), AGAINST_WALL, true},
         {"over cells listing a wall item", AfterPlacing<Wall, Wall>(WALL_ITEM, AGAINST_WALL, WALL_ITEM),
          AGAINST_WALL, false},
-        {"over cells left without PlacedObject, still listing a wall item",
-         In<Wall>(AddCellsLeftListingAWallItem, WALL_ITEM), AGAINST_WALL, false},
+        {"over cells a floor item left to a wall item", In<Wall>(AddCellsLeftToAWallItem, WALL_ITEM),
+         AGAINST_WALL, false},
     });
 }
 
-TEST(PlacementRules, AWallItemLeavingTheWallTurnsInvalidAfterTheNextTriggerStep) {
+TEST(PlacementRules, AWallItemsVerdictIsThatOfWhereItStandsNow) {
     Context context;
     context.AddFloor();
     InteriorObjectController* mirror = Mover<Wall>(context, WALL_ITEM);
-    context.Lift(*mirror, AGAINST_WALL);
-    EXPECT_FALSE(mirror->RaycastInfo()._isValid); // the cells have not met the wall yet
-    context.RunFrames();
-    context.Drag(*mirror, AGAINST_WALL);
+    context.Lift(*mirror, AGAINST_WALL); // no frame has run since it came there
     EXPECT_TRUE(mirror->RaycastInfo()._isValid);
     EXPECT_NEAR(mirror->Owner().Position().y, -0.22f, 1e-5f);
 
-    context.Drag(*mirror, {1.1f, 0, 0.1f});
-    context.RunFrames();
+    // A jump off the wall and a release in the same frame: refused, back to the spawn point.
     context.Drag(*mirror, {1.1f, 0, 0.1f});
     EXPECT_FALSE(mirror->RaycastInfo()._isValid);
+    context.Release(*mirror);
+    EXPECT_FALSE(mirror->LastSucessfullCells().has_value());
+
+    // Straight to the wall and released at once: placed.
+    context.Drop(*mirror, AGAINST_WALL);
+    EXPECT_TRUE(mirror->LastSucessfullCells().has_value());
+    EXPECT_NEAR(mirror->Owner().Position().x, 2.75f, 1e-5f);
 }

@@ -8,8 +8,8 @@
 using namespace furnish;
 using namespace furnish::test;
 
-// Wall contact through real trigger notifications: the fixture's wall cells are 0.5-unit
-// trigger cubes, the walls solid boxes, and the physics step of each frame tells the cells.
+// Wall contact through real physics: the fixture's wall cells are 0.5-unit trigger cubes, the
+// walls solid boxes, and a cell touches a wall when its cube overlaps one where it stands now.
 namespace {
 class DimensionsCellWallTest : public ::testing::Test {
 protected:
@@ -32,41 +32,38 @@ protected:
 TEST_F(DimensionsCellWallTest, OnTheWallOnlyWhenEveryCellTouchesOne) {
     DimensionsCellWall* footprint = Footprint(2); // cells centred at x = -0.25 and 0.25, z = 0
     ASSERT_NE(footprint, nullptr);
-    context.RunFrames();
     EXPECT_FALSE(footprint->IsOnWall()); // no wall anywhere
 
     // A wall along z = 0.75 whose face touches the right cell only.
     SceneObject* wall = context.AddWall("Wall", {0.75f, 0, 0.75f}, {1.0f, 2, 1});
-    context.RunFrames();
     EXPECT_TRUE(WallCell(*footprint, 1)->IsOnWall());
     EXPECT_FALSE(WallCell(*footprint, 0)->IsOnWall());
     EXPECT_FALSE(footprint->IsOnWall());
 
     wall->GetComponent<BoxCollider>()->SetSize({3.0f, 2, 1}); // now along both cells
-    context.RunFrames();
     EXPECT_TRUE(footprint->IsOnWall());
 }
 
-TEST_F(DimensionsCellWallTest, TheLatestNotificationWins) {
+TEST_F(DimensionsCellWallTest, ContactIsThatOfThePoseNowWithoutWaitingForAFrame) {
     DimensionsCellWall* footprint = Footprint(1);
     ASSERT_NE(footprint, nullptr);
-    SceneObject* first = context.AddWall("Back", {0, 0, 0.75f}, {2, 2, 1});
-    context.RunFrames();
-    ASSERT_TRUE(footprint->IsOnWall());
+    SceneObject* back = context.AddWall("Back", {0, 0, 0.75f}, {2, 2, 1});
+    EXPECT_TRUE(footprint->IsOnWall()); // no frame has run since the wall came
 
-    // A second wall comes and goes: its leave clears the flag although the first still touches.
-    SceneObject* second = context.AddWall("Side", {0.75f, 0, 0}, {1, 2, 2});
-    context.RunFrames();
+    // A second wall that comes and goes changes nothing while the first still touches.
+    SceneObject* side = context.AddWall("Side", {0.75f, 0, 0}, {1, 2, 2});
     EXPECT_TRUE(footprint->IsOnWall());
-    second->SetActive(false);
-    context.RunFrames();
+    side->SetActive(false);
+    EXPECT_TRUE(footprint->IsOnWall());
+
+    // Moving the item off the wall ends the contact at once, and back on restores it.
+    SceneObject& item = *footprint->Owner().Parent();
+    item.SetPosition({0, 0, -1});
     EXPECT_FALSE(footprint->IsOnWall());
-
-    // Leaving one wall and meeting another within one step keeps contact: leaves come first.
-    first->SetLocalPosition({0, 0, 5});
-    context.AddWall("Front", {0, 0, -0.75f}, {2, 2, 1});
-    context.RunFrames();
+    item.SetPosition({0, 0, 0});
     EXPECT_TRUE(footprint->IsOnWall());
+    back->SetActive(false);
+    EXPECT_FALSE(footprint->IsOnWall());
 }
 
 TEST_F(DimensionsCellWallTest, AnEmptyFootprintIsOnTheWall) {

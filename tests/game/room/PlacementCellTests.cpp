@@ -36,7 +36,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PlacementCellTest, LiftingTheSecondOfTwoClaimantsLeavesNoPlacedObject) {
+TEST_F(PlacementCellTest, ReleasingFreesOnlyWhatTheReleasingItemHolds) {
     EXPECT_EQ(cell->PlacedObject(), nullptr);
     EXPECT_TRUE(cell->PlacedObjects().empty());
 
@@ -46,23 +46,30 @@ TEST_F(PlacementCellTest, LiftingTheSecondOfTwoClaimantsLeavesNoPlacedObject) {
     EXPECT_EQ(Listed(), (std::vector<InteriorObjectController*>{sofa, lamp}));
 
     cell->Release(*lamp);
-    EXPECT_EQ(cell->PlacedObject(), nullptr); // cleared, although the sofa still stands there
+    EXPECT_EQ(cell->PlacedObject(), sofa); // the sofa still stands there
     EXPECT_EQ(Listed(), (std::vector<InteriorObjectController*>{sofa}));
+
+    // The first claimant leaving keeps the latest one.
+    cell->Claim(*lamp);
+    cell->Release(*sofa);
+    EXPECT_EQ(cell->PlacedObject(), lamp);
+    cell->Release(*lamp);
+    EXPECT_EQ(cell->PlacedObject(), nullptr);
+    EXPECT_TRUE(cell->PlacedObjects().empty());
 }
 
-TEST_F(PlacementCellTest, ReleaseTakesTheFirstOfAnItemsClaimsAndClearsWhoeverClaimedLast) {
+TEST_F(PlacementCellTest, ReleaseTakesTheFirstOfAnItemsClaims) {
     cell->Claim(*sofa);
     cell->Claim(*lamp);
     cell->Claim(*sofa);
 
     cell->Release(*sofa); // the sofa's first entry goes, not its latest
-    EXPECT_EQ(cell->PlacedObject(), nullptr);
+    EXPECT_EQ(cell->PlacedObject(), sofa);
     EXPECT_EQ(Listed(), (std::vector<InteriorObjectController*>{lamp, sofa}));
 
     InteriorObjectController* vase = context.Create("Vase")->AddComponent<InteriorObjectController>();
-    cell->SetPlacedObject(lamp);
-    cell->Release(*vase); // not listed: the list stays, yet the lamp stops being PlacedObject
-    EXPECT_EQ(cell->PlacedObject(), nullptr);
+    cell->Release(*vase); // not listed: nothing changes
+    EXPECT_EQ(cell->PlacedObject(), sofa);
     EXPECT_EQ(Listed(), (std::vector<InteriorObjectController*>{lamp, sofa}));
 }
 
