@@ -69,6 +69,8 @@ options:
   --data-dir DIR      keep stored values and files in DIR instead of the user's data
                       directory ($XDG_DATA_HOME/furnish or ~/.local/share/furnish)
   --content DIR       read scenes and templates from DIR instead of the built-in content
+  --settings FILE     read the settings (service hosts, keys, time-outs; docs/settings.md)
+                      from FILE instead of the content's settings.json
   --memory-store      keep stored values in memory only; nothing is written to disk
   --script FILE       headless: play the automation script FILE (docs/automation.md), then exit;
                       exit code 1 when a step cannot be aimed
@@ -88,7 +90,8 @@ options:
   --verbose           log debug messages too
   --help              show this text and exit
 
-exit codes: 0 success, 1 the run failed, 2 bad options or a scene that cannot be loaded
+exit codes: 0 success, 1 the run failed, 2 bad options, a bad settings file or a scene that
+cannot be loaded
 )";
 }
 
@@ -149,6 +152,10 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
         } else if (argument == "--content") {
             if (Result<void> path = pathValue(options.contentDirectory, "a directory"); !path) {
                 return Failure{path.Error()};
+            }
+        } else if (argument == "--settings") {
+            if (!value(options.settingsFile) || options.settingsFile.empty()) {
+                return Bad("--settings needs a settings file");
             }
         } else if (argument == "--script") {
             if (Result<void> path = pathValue(options.scriptFile, "a script file"); !path) {

@@ -19,6 +19,7 @@ struct CommandLineOptions {
     double fixedDeltaTime = 1.0 / 60.0;
     std::string dataDirectory;    // overrides the user's data directory
     std::string contentDirectory; // overrides the built-in content folder
+    std::string settingsFile;     // overrides <content>/settings.json
     bool memoryStore = false;     // keep stored values in memory only
     std::string logFile;
     std::string scriptFile;          // automation script to play

@@ -1,11 +1,21 @@
 #include "apps/furnish/GameSetup.h"
 
+#include "apps/furnish/GameSettings.h"
+#include "engine/net/CurrentHttpClient.h"
+#include "services/settings/PlatformSettings.h"
+
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "engine/storage/SqliteKeyValueStore.h"
 #include "game/gameplay/GameEvents.h"
 
 #include <fmt/format.h>
+
+#ifdef __EMSCRIPTEN__
+#include "engine/net/NullHttpClient.h"
+#else
+#include "engine/net/CurlHttpClient.h"
+#endif
 
 namespace furnish {
 
@@ -24,6 +34,11 @@ GameSetup::~GameSetup() {
     _physics.reset();
     _engine.reset();
     _content.reset();
+    if (_http) {
+        net::InstallHttpClient(nullptr);
+        _http.reset();
+    }
+    Settings::Install(nullptr);
     if (_store) {
         _store->Commit();
         KeyValueStore::Install(nullptr);
@@ -65,7 +80,14 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
 
     const std::string contentRoot =
         options.contentDirectory.empty() ? std::string(FURNISH_CONTENT_DIR) : options.contentDirectory;
+    if (Result<void> settings = LoadGameSettings(_settings, options.settingsFile, contentRoot); !settings) {
+        return settings;
+    }
+    Settings::Install(&_settings);
     _engine = std::make_unique<Engine>();
+    if (Result<void> services = PrepareServices(); !services) {
+        return services;
+    }
     _physics = std::make_unique<Physics>(*_engine);
     _input = std::make_unique<PointerInput>(*_engine);
     _content = std::make_unique<GameContent>(contentRoot);
@@ -77,6 +99,22 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
     }
     KeyValueStore* store = _store.get();
     _engine->Phase(FramePhase::Commit).Add(HandlerKey{store, {1, 0}}, [store] { store->Commit(); });
+    return {};
+}
+
+Result<void> GameSetup::PrepareServices() {
+#ifdef __EMSCRIPTEN__
+    _http = std::make_unique<net::NullHttpClient>();
+#else
+    auto curl = std::make_unique<net::CurlHttpClient>();
+    curl->SetCertificateFile(_settings.Get<HttpSettings>().certificateFile);
+    _http = std::move(curl);
+#endif
+    net::InstallHttpClient(_http.get());
+    // Before the frame's input, so answers that arrived since the last frame are seen by this
+    // frame's per-frame calls and tasks.
+    net::IHttpClient* http = _http.get();
+    _engine->Phase(FramePhase::Input).Add(HandlerKey{http, {1, 0}}, [http] { http->Pump(); });
     return {};
 }
 

@@ -8,10 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
 #include "engine/input/PointerInput.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/GameContent.h"
+#include "services/settings/Settings.h"
 
 #include <filesystem>
 #include <memory>
@@ -47,9 +49,17 @@ public:
     PointerInput& Input() { return *_input; }
     // The content database the scenes come from.
     GameContent& Content() { return *_content; }
+    // The settings of the run (docs/settings.md).
+    const Settings& GetSettings() const { return _settings; }
+    // The run's HTTP client, pumped once a frame before the frame's input.
+    net::IHttpClient& Http() { return *_http; }
 
 private:
+    Result<void> PrepareServices();
+
     std::unique_ptr<FileLogSink> _fileSink;
+    Settings _settings;
+    std::unique_ptr<net::IHttpClient> _http;
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<Physics> _physics;

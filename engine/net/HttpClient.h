@@ -80,7 +80,8 @@ public:
     // True while the request is in flight.
     bool IsPending() const { return _state && !_state->finished && !_state->cancelled; }
     void Cancel() {
-        if (_state) _state->cancelled = true;
+        if (_state)
+            _state->cancelled = true;
         _state.reset();
     }
 

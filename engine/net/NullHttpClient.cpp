@@ -13,18 +13,21 @@ void NullHttpClient::Pump() {
     std::vector<Pending> ending;
     ending.swap(_pending);
     for (Pending& pending : ending) {
-        if (pending.state->cancelled) continue;
+        if (pending.state->cancelled)
+            continue;
         pending.state->finished = true;
         HttpResponse response;
         response.error = HttpError::Unavailable;
-        if (pending.onDone) pending.onDone(response);
+        if (pending.onDone)
+            pending.onDone(response);
     }
 }
 
 std::size_t NullHttpClient::InFlight() const {
     std::size_t count = 0;
     for (const Pending& pending : _pending) {
-        if (!pending.state->cancelled) ++count;
+        if (!pending.state->cancelled)
+            ++count;
     }
     return count;
 }

@@ -1,0 +1,28 @@
+#include "tests/support/LocalHttpServer.h"
+
+namespace furnish::test {
+
+LocalHttpServer::LocalHttpServer() {
+    _server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+        ++_requests;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+}
+
+LocalHttpServer::~LocalHttpServer() {
+    _server.stop();
+    if (_thread.joinable()) {
+        _thread.join();
+    }
+}
+
+void LocalHttpServer::Start() {
+    _port = _server.bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server.listen_after_bind(); });
+}
+
+std::string LocalHttpServer::Host() const {
+    return "http://127.0.0.1:" + std::to_string(_port);
+}
+
+} // namespace furnish::test
