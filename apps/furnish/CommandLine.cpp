@@ -154,8 +154,8 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
                 return Failure{path.Error()};
             }
         } else if (argument == "--settings") {
-            if (!value(options.settingsFile) || options.settingsFile.empty()) {
-                return Bad("--settings needs a settings file");
+            if (Result<void> path = pathValue(options.settingsFile, "a settings file"); !path) {
+                return Failure{path.Error()};
             }
         } else if (argument == "--script") {
             if (Result<void> path = pathValue(options.scriptFile, "a script file"); !path) {
