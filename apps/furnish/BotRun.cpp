@@ -54,7 +54,7 @@ int RunBot(const CommandLineOptions& options) {
     }
     fmt::print("bot: {} levels completed, {} items placed, {} frames, failed levels: {}\n",
                summary.levelsCompleted, summary.itemsPlaced, summary.frames, failures.size());
-    return failures.empty() ? 0 : EXIT_RUN_FAILED;
+    return setup.Finish(failures.empty() ? 0 : EXIT_RUN_FAILED);
 }
 
 } // namespace furnish

@@ -1,6 +1,7 @@
 #include "apps/furnish/GameSetup.h"
 
 #include "apps/furnish/GameSettings.h"
+#include "apps/furnish/HeadlessRun.h"
 #include "engine/net/CurrentHttpClient.h"
 #include "services/settings/PlatformSettings.h"
 
@@ -26,11 +27,8 @@ StderrLogSink stderrSink;
 GameSetup::GameSetup() = default;
 
 GameSetup::~GameSetup() {
-    // Scenes go first, so components that write stored values on their way out are committed.
+    Finish(0);
     _input.reset();
-    if (_engine) {
-        _engine->Scenes().UnloadAll();
-    }
     _physics.reset();
     _engine.reset();
     _content.reset();
@@ -40,13 +38,34 @@ GameSetup::~GameSetup() {
     }
     Settings::Install(nullptr);
     if (_store) {
-        _store->Commit();
         KeyValueStore::Install(nullptr);
     }
     if (_fileSink) {
         Log::RemoveSink(_fileSink.get());
     }
     Log::RemoveSink(&stderrSink);
+}
+
+std::size_t GameSetup::TearDown() {
+    _tornDown = true;
+    // Scenes go first, so components that write stored values on their way out are committed.
+    if (_engine) {
+        _engine->Scenes().UnloadAll();
+    }
+    return _store ? _store->CommitAtExit() : 0;
+}
+
+int GameSetup::Finish(int exitCode) {
+    if (_tornDown) {
+        return exitCode;
+    }
+    const std::size_t unsaved = TearDown();
+    if (unsaved == 0) {
+        return exitCode;
+    }
+    fmt::print(stderr, "furnish: {} stored {} could not be saved ({}); the progress they hold is lost\n",
+               unsaved, unsaved == 1 ? "value" : "values", _store->SaveProblem());
+    return exitCode == 0 ? EXIT_RUN_FAILED : exitCode;
 }
 
 Result<void> GameSetup::Prepare(const CommandLineOptions& options) {

@@ -53,10 +53,21 @@ public:
     const Settings& GetSettings() const { return _settings; }
     // The run's HTTP client, pumped once a frame before the frame's input.
     net::IHttpClient& Http() { return *_http; }
+    // Why stored values cannot be saved right now (read-only file, full disk, a file another
+    // program holds), or empty.
+    std::string SaveProblem() const { return _store ? _store->SaveProblem() : std::string(); }
+    // Ends the run: unloads the scenes, makes the last commit and, when stored values could not be
+    // saved, says how many on stderr (the destructor does this when the run did not). Returns `exitCode`, or
+    // EXIT_RUN_FAILED in place of a 0 when progress was lost.
+    int Finish(int exitCode);
 
 private:
     Result<void> PrepareServices();
+    // Unloads the scenes, then commits for the last time; returns the values that could not be
+    // saved. Runs once.
+    std::size_t TearDown();
 
+    bool _tornDown = false;
     std::unique_ptr<FileLogSink> _fileSink;
     Settings _settings;
     std::unique_ptr<net::IHttpClient> _http;

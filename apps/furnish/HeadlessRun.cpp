@@ -116,7 +116,7 @@ int RunHeadless(const CommandLineOptions& options) {
     }
     Trace::Close();
     Log::Info("ran {} frames of {} s", frame, options.fixedDeltaTime);
-    return 0;
+    return setup.Finish(0);
 }
 
 } // namespace furnish

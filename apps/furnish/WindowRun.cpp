@@ -97,6 +97,7 @@ int RunWindow(const CommandLineOptions& options) {
     Ref<SceneObject> receiver;
     std::uint64_t frame = 0;
     int exitCode = 0;
+    bool saveNoticeShown = false;
     while (!window.ShouldClose() && !stopRequested && (options.frames == 0 || frame < options.frames)) {
         const double step = limiter.WaitForNextFrame(Time::TargetFrameRate());
         window.PollEvents();
@@ -110,6 +111,12 @@ int RunWindow(const CommandLineOptions& options) {
             fmt::print("furnish: ready\n");
             std::fflush(stdout);
         }
+        // The player learns once, in the title bar, that the progress of this run is not being kept.
+        if (!saveNoticeShown && !setup.SaveProblem().empty()) {
+            window.SetTitle(fmt::format("furnish - progress cannot be saved: {}", setup.SaveProblem()));
+            Log::Warning("the window shows that progress cannot be saved: {}", setup.SaveProblem());
+            saveNoticeShown = true;
+        }
         if (load->IsDone() && !load->Succeeded()) {
             fmt::print(stderr, "furnish: scene '{}' failed to load\n", prepared.Value());
             exitCode = EXIT_BAD_OPTIONS;
@@ -121,7 +128,7 @@ int RunWindow(const CommandLineOptions& options) {
     std::signal(SIGTERM, SIG_DFL);
     Trace::Close();
     Log::Info("ran {} frames in a window", frame);
-    return exitCode;
+    return setup.Finish(exitCode);
 }
 
 } // namespace furnish

@@ -76,6 +76,10 @@ void Window::SwapBuffers() {
     glfwSwapBuffers(_handle);
 }
 
+void Window::SetTitle(const std::string& title) {
+    glfwSetWindowTitle(_handle, title.c_str());
+}
+
 glm::ivec2 Window::FramebufferSize() const {
     glm::ivec2 size{0};
     glfwGetFramebufferSize(_handle, &size.x, &size.y);

@@ -44,6 +44,8 @@ public:
     void PollEvents();
     // Shows the frame drawn into framebuffer 0.
     void SwapBuffers();
+    // Replaces the text of the title bar.
+    void SetTitle(const std::string& title);
     // The drawable size in pixels (differs from the window size on high-density screens).
     glm::ivec2 FramebufferSize() const;
     // The left mouse button as pointer 0.

@@ -7,6 +7,7 @@
 // which the engine calls at the end of every frame and at exit, makes them
 // durable together.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,8 +38,18 @@ public:
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     // Removes every key.
     virtual void DeleteAll() = 0;
-    // Makes every write since the last commit durable in one step.
+    // Makes every write since the last commit durable in one step. It never waits: a commit that
+    // cannot be made now leaves the writes pending for the next one.
     virtual void Commit() = 0;
+    // The last commit, at exit: may wait a little for a file another program holds. Returns how
+    // many written values are still not durable, which the caller reports (0 for a store that
+    // keeps nothing on disk by design).
+    virtual std::size_t CommitAtExit() {
+        Commit();
+        return 0;
+    }
+    // Why the store cannot keep writes durable (a read-only file, a full disk), or empty while it can.
+    virtual std::string SaveProblem() const { return {}; }
 
     // The store game code uses; a memory store until the application installs another.
     static KeyValueStore& Current();

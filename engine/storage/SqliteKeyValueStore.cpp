@@ -1,6 +1,7 @@
 #include "engine/storage/SqliteKeyValueStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Shortened.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +14,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include <unistd.h>
+
 namespace furnish {
 
 namespace {
@@ -21,8 +24,14 @@ constexpr int INT_KIND = 0;
 constexpr int FLOAT_KIND = 1;
 constexpr int STRING_KIND = 2;
 
-// Another process holding the file (a second copy of the game) gets this long to let go.
+// Another process holding the file (a second copy of the game) gets this long to let go when the
+// store opens and at the last commit. A frame's commit never waits: it leaves its writes pending.
 constexpr int BUSY_TIMEOUT_MILLISECONDS = 2000;
+
+// The log is copied into the file once it holds this many pages, and cut back to this size
+// afterwards, so it stays small even on a nearly full disk (SQLite's default lets it grow to 4 MB).
+constexpr int CHECKPOINT_PAGES = 64;
+constexpr const char* WAL_SIZE_LIMIT_SQL = "PRAGMA journal_size_limit=262144";
 
 // The value column has no declared type, so each value keeps the storage class it was bound with.
 constexpr const char* CREATE_TABLE_SQL =
@@ -39,6 +48,50 @@ constexpr const char* ROLLBACK_SQL = "ROLLBACK";
 
 // SQLite's companion files, which belong to the main file and move with it.
 constexpr const char* COMPANION_SUFFIXES[] = {"-wal", "-shm"};
+
+// SQLite's messages may run over several lines (an integrity check lists its findings); a log line
+// keeps them on one.
+std::string OneLine(std::string text) {
+    for (char& character : text) {
+        if (character == '\n' || character == '\r') {
+            character = ';';
+        }
+    }
+    return text;
+}
+
+// The path as the path part of a "file:" URI: the characters that would end it are escaped.
+std::string UriPath(const std::filesystem::path& path) {
+    std::string escaped;
+    for (const char character : path.string()) {
+        switch (character) {
+        case '%':
+            escaped += "%25";
+            break;
+        case '?':
+            escaped += "%3f";
+            break;
+        case '#':
+            escaped += "%23";
+            break;
+        default:
+            escaped += character;
+        }
+    }
+    return escaped;
+}
+
+// Why the file, or the folder that must hold its log, cannot be written; empty when both can.
+std::string WriteProblem(sqlite3* database, const std::filesystem::path& path) {
+    if ((database && sqlite3_db_readonly(database, "main") == 1) || ::access(path.c_str(), W_OK) != 0) {
+        return "the file is read-only";
+    }
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return fmt::format("its folder {} is read-only", folder.string());
+    }
+    return {};
+}
 
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
     std::filesystem::path result = path;
@@ -66,7 +119,7 @@ bool SameValue(const T& held, const V& value) {
 SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path) : _path(std::move(path)) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
-    Commit();
+    CommitAtExit();
     Disconnect();
 }
 
@@ -84,16 +137,32 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const std
         store->_setAsidePath = std::move(aside).Value();
         outcome = store->Connect();
     }
+    // A store on a disk that cannot be written at all (not even SQLite's lock files beside it) can
+    // still be read: the game then starts from it and plays on from memory.
+    if (outcome.failure == ConnectFailure::Unavailable && Exists(path) &&
+        !WriteProblem(nullptr, path).empty()) {
+        const std::string firstTry = outcome.message;
+        outcome = store->Connect(true);
+        if (outcome.failure != ConnectFailure::None) {
+            outcome.message = firstTry;
+        }
+    }
     if (outcome.failure != ConnectFailure::None) {
         return Failure{fmt::format("cannot open key-value store {}: {}", path.string(), outcome.message)};
     }
     return store;
 }
 
-SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Connect() {
+SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Connect(bool readOnly) {
     // Only the main thread uses the store, so SQLite's per-connection mutex would be pure cost.
-    const int code = sqlite3_open_v2(
-        _path.c_str(), &_database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Read-only, the file is opened as immutable: nothing can change it, so no lock files are needed.
+    const std::string immutable = "file:" + UriPath(_path) + "?immutable=1";
+    _immutable = readOnly;
+    const int code =
+        readOnly ? sqlite3_open_v2(immutable.c_str(), &_database,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                 : sqlite3_open_v2(_path.c_str(), &_database,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         // Opening only fails for files that cannot be reached; their content has not been read yet.
         ConnectOutcome outcome{ConnectFailure::Unavailable,
@@ -111,6 +180,14 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Connect() {
         return outcome;
     }
     sqlite3_db_config(_database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_busy_timeout(_database, 0);
+    _saveProblem = WriteProblem(_database, _path);
+    _readOnly = !_saveProblem.empty();
+    if (_readOnly) {
+        Log::Error("key-value store {} cannot be written ({}): the game keeps what it stores in memory only, "
+                   "and it is lost at exit",
+                   _path.string(), _saveProblem);
+    }
     return outcome;
 }
 
@@ -118,7 +195,7 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Failed(std::string_view
     const int code = sqlite3_errcode(_database) & 0xff;
     const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
     return {damaged ? ConnectFailure::Damaged : ConnectFailure::Unavailable,
-            fmt::format("{}: {}", action, sqlite3_errmsg(_database))};
+            fmt::format("{}: {}", action, OneLine(sqlite3_errmsg(_database)))};
 }
 
 // SQLite reads the file lazily, so damage shows up in the first statements that touch it. Everything
@@ -131,7 +208,7 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Configure() {
             return Failed("checking the file");
         }
         if (const std::string verdict = check.Value().ColumnText(0); verdict != "ok") {
-            return {ConnectFailure::Damaged, fmt::format("checking the file: {}", verdict)};
+            return {ConnectFailure::Damaged, fmt::format("checking the file: {}", OneLine(verdict))};
         }
     }
     bool tableExists = false;
@@ -153,6 +230,11 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Configure() {
         }
     }
 
+    if (_immutable) {
+        // Nothing of the journal can be set on a file that is only read.
+        return tableExists ? ConnectOutcome{}
+                           : ConnectOutcome{ConnectFailure::Unavailable, "the file holds no store"};
+    }
     {
         auto journal = SqliteStatement::Prepare(_database, "PRAGMA journal_mode=WAL");
         if (!journal || journal.Value().Step() != SQLITE_ROW) {
@@ -167,12 +249,19 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Configure() {
     if (sqlite3_exec(_database, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
         return Failed("setting the synchronous mode");
     }
+    sqlite3_wal_autocheckpoint(_database, CHECKPOINT_PAGES);
+    if (sqlite3_exec(_database, WAL_SIZE_LIMIT_SQL, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return Failed("limiting the log");
+    }
     if (tableExists) {
         return {};
     }
     if (sqlite3_exec(_database, CREATE_TABLE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return Failed("creating the table");
     }
+    // The file takes its table's page now, while there is room: a later checkpoint then only
+    // overwrites pages, and so can make room for the log even on a disk that has filled up.
+    sqlite3_wal_checkpoint_v2(_database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     return PrepareStatements();
 }
 
@@ -201,15 +290,35 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::LoadEntries() {
     _entries.clear();
     int code = SQLITE_ROW;
     while ((code = _selectAll.Step()) == SQLITE_ROW) {
-        StoredValue& value = _entries[_selectAll.ColumnText(0)].value;
-        switch (_selectAll.ColumnInt(1)) {
+        const std::string key = _selectAll.ColumnText(0);
+        StoredValue& value = _entries[key].value;
+        const int kind = static_cast<int>(_selectAll.ColumnInt(1));
+        const int type = _selectAll.ColumnType(2);
+        const std::int64_t whole = type == SQLITE_INTEGER ? _selectAll.ColumnInt(2) : 0;
+        // A value whose storage class does not fit its kind (a text in an integer row, a number too
+        // large for 32 bits) was not written by this store; it reads as the caller's default
+        // instead of as a made-up number.
+        const bool fits =
+            kind == INT_KIND ? type == SQLITE_INTEGER && whole >= std::numeric_limits<std::int32_t>::min() &&
+                                   whole <= std::numeric_limits<std::int32_t>::max()
+            : kind == FLOAT_KIND  ? type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL
+            : kind == STRING_KIND ? type == SQLITE_TEXT
+                                  : true;
+        if (!fits) {
+            Log::Warning(
+                "key-value store {}: key '{}' holds a value that does not fit its kind {}; it reads as "
+                "the default until it is next written",
+                _path.string(), Shortened(key), kind);
+            continue;
+        }
+        switch (kind) {
         case INT_KIND:
-            value = static_cast<std::int32_t>(_selectAll.ColumnInt(2));
+            value = static_cast<std::int32_t>(whole);
             break;
         case FLOAT_KIND:
             // SQLite has no NaN: it stores one as NULL, which therefore reads back as NaN.
-            value = _selectAll.ColumnIsNull(2) ? std::numeric_limits<float>::quiet_NaN()
-                                               : static_cast<float>(_selectAll.ColumnDouble(2));
+            value = type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                        : static_cast<float>(_selectAll.ColumnDouble(2));
             break;
         case STRING_KIND:
             value = _selectAll.ColumnText(2);
@@ -372,19 +481,32 @@ bool SqliteKeyValueStore::WritePending(std::string& failedStep) {
 // A failed commit undoes its transaction and keeps everything pending, so the next commit writes the
 // whole of it again: the file never holds part of a frame.
 void SqliteKeyValueStore::Commit() {
-    if (!HasUncommittedWrites()) {
+    if (!HasUncommittedWrites() || _readOnly) {
         return;
     }
     std::string failedStep;
-    if (!WritePending(failedStep)) {
+    bool written = WritePending(failedStep);
+    int code = written ? SQLITE_OK : sqlite3_errcode(_database) & 0xff;
+    std::string message = written ? "" : OneLine(sqlite3_errmsg(_database));
+    if (!written) {
+        RollBack();
+    }
+    // A full disk may only be full of our own log: cut it back and try once more.
+    if (code == SQLITE_FULL && sqlite3_wal_checkpoint_v2(_database, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                                         nullptr, nullptr) == SQLITE_OK) {
+        written = WritePending(failedStep);
+        code = written ? SQLITE_OK : sqlite3_errcode(_database) & 0xff;
+        message = written ? "" : OneLine(sqlite3_errmsg(_database));
+        if (!written) {
+            RollBack();
+        }
+    }
+    if (!written) {
+        _saveProblem = code == SQLITE_BUSY ? "another program holds the file" : message;
         if (_failedCommits++ == 0) {
             Log::Error("key-value store {}: committing the frame's writes failed ({}): {}; they stay pending "
                        "for the next commit",
-                       _path.string(), failedStep, sqlite3_errmsg(_database));
-        }
-        if (sqlite3_get_autocommit(_database) == 0 && !_rollback.Execute()) {
-            Log::Error("key-value store {}: rolling back a failed commit failed: {}", _path.string(),
-                       sqlite3_errmsg(_database));
+                       _path.string(), failedStep, _saveProblem);
         }
         return;
     }
@@ -392,11 +514,32 @@ void SqliteKeyValueStore::Commit() {
         Log::Info("key-value store {}: committed after {} failed attempts", _path.string(), _failedCommits);
         _failedCommits = 0;
     }
+    _saveProblem.clear();
     for (const Entries::iterator entry : _dirty) {
         entry->second.dirty = false;
     }
     _dirty.clear();
     _wipePending = false;
+}
+
+void SqliteKeyValueStore::RollBack() {
+    if (sqlite3_get_autocommit(_database) == 0 && !_rollback.Execute()) {
+        Log::Error("key-value store {}: rolling back a failed commit failed: {}", _path.string(),
+                   OneLine(sqlite3_errmsg(_database)));
+    }
+}
+
+std::size_t SqliteKeyValueStore::CommitAtExit() {
+    if (_database) {
+        sqlite3_busy_timeout(_database, BUSY_TIMEOUT_MILLISECONDS);
+        Commit();
+        sqlite3_busy_timeout(_database, 0);
+    }
+    return UnsavedCount();
+}
+
+std::size_t SqliteKeyValueStore::UnsavedCount() const {
+    return _dirty.size() + (_wipePending ? 1 : 0);
 }
 
 } // namespace furnish

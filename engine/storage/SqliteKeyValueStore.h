@@ -49,6 +49,8 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     void DeleteAll() override;
     void Commit() override;
+    std::size_t CommitAtExit() override;
+    std::string SaveProblem() const override { return _saveProblem; }
 
     // The store file.
     const std::filesystem::path& Path() const { return _path; }
@@ -56,6 +58,8 @@ public:
     const std::filesystem::path& SetAsidePath() const { return _setAsidePath; }
     // True while writes wait for the next commit.
     bool HasUncommittedWrites() const { return _wipePending || !_dirty.empty(); }
+    // The values written and not yet in the file (a pending wipe counts as one).
+    std::size_t UnsavedCount() const;
 
 private:
     // Why a connection attempt failed; only a damaged file is set aside.
@@ -79,8 +83,9 @@ private:
     // Not connected yet; Open connects.
     explicit SqliteKeyValueStore(std::filesystem::path path);
 
-    // Opens the file, checks it and readies the statements; closes again on failure.
-    ConnectOutcome Connect();
+    // Opens the file, checks it and readies the statements; closes again on failure. `readOnly`
+    // opens a file on a read-only disk as it lies, for reading only.
+    ConnectOutcome Connect(bool readOnly = false);
     // The checks, then the journal settings and the table.
     ConnectOutcome Configure();
     // Compiles every statement the store runs.
@@ -102,6 +107,8 @@ private:
     // Runs the pending wipe and the dirty entries' writes in one transaction; false, with the
     // failing step in `failedStep`, when any of it failed.
     bool WritePending(std::string& failedStep);
+    // Ends a failed transaction, if one is still open.
+    void RollBack();
 
     std::filesystem::path _path;
     std::filesystem::path _setAsidePath;
@@ -113,6 +120,12 @@ private:
     bool _wipePending = false;
     // Commits that failed in a row; only the first is logged, so a full disk does not flood the log.
     int _failedCommits = 0;
+    // Why writes cannot reach the file right now (found at opening or by the last commit), or empty.
+    std::string _saveProblem;
+    // The file could not be written when it was opened: commits are not even tried.
+    bool _readOnly = false;
+    // Opened with Connect(true).
+    bool _immutable = false;
     SqliteStatement _begin;
     SqliteStatement _commit;
     SqliteStatement _rollback;

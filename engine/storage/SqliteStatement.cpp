@@ -73,6 +73,10 @@ bool SqliteStatement::ColumnIsNull(int column) const {
     return sqlite3_column_type(_statement, column) == SQLITE_NULL;
 }
 
+int SqliteStatement::ColumnType(int column) const {
+    return sqlite3_column_type(_statement, column);
+}
+
 std::string SqliteStatement::ColumnText(int column) const {
     const auto* text = sqlite3_column_text(_statement, column);
     const int size = sqlite3_column_bytes(_statement, column);

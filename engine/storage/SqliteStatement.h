@@ -51,6 +51,8 @@ public:
     double ColumnDouble(int column) const;
     // True when the 0-based column of the current row holds NULL.
     bool ColumnIsNull(int column) const;
+    // SQLite's storage class of the 0-based column of the current row (SQLITE_INTEGER ...).
+    int ColumnType(int column) const;
     // The text in the 0-based column of the current row (empty for NULL).
     std::string ColumnText(int column) const;
 

@@ -151,6 +151,26 @@ TEST_F(SqliteKeyValueStoreTest, ARowOfAnUnknownKindIsKeptButNeverRead) {
     EXPECT_FALSE(OpenStore(path)->HasKey("later")) << "the row was written back changed";
 }
 
+TEST_F(SqliteKeyValueStoreTest, AValueThatDoesNotFitItsKindReadsAsTheDefaultWithAWarning) {
+    OpenStore(path);
+    RunSql(path, "INSERT INTO entries (key, kind, value) VALUES ('text_as_int', 0, 'seven'), "
+                 "('too_large', 0, 4294967296), ('real_as_int', 0, 2.5), ('blob_as_text', 2, x'00ff'), "
+                 "('text_as_float', 1, 'x'), ('fine', 0, 7)");
+    ScopedLogCapture log;
+    auto store = OpenStore(path);
+    ASSERT_TRUE(store);
+    for (const char* key : {"text_as_int", "too_large", "real_as_int"}) {
+        EXPECT_EQ(store->GetInt(key, 1), 1) << key;
+        EXPECT_TRUE(
+            log->Contains(LogLevel::Warning, fmt::format("key '{}' holds a value that does not fit", key)))
+            << key;
+    }
+    EXPECT_EQ(store->GetString("blob_as_text", "none"), "none");
+    EXPECT_TRUE(std::isnan(store->GetFloat("text_as_float", std::nanf(""))));
+    EXPECT_EQ(log->Count(LogLevel::Warning), 5u);
+    EXPECT_EQ(store->GetInt("fine", 0), 7);
+}
+
 TEST_F(SqliteKeyValueStoreTest, AFailedCommitLandsNothingAndIsRetriedWhole) {
     auto store = OpenStore(path);
     ASSERT_TRUE(store);
@@ -270,6 +290,7 @@ TEST_P(SqliteDamagedFileTest, IsReportedSetAsideUntouchedAndReplacedByAFreshStor
     const std::string& message = log->Entries().back().message;
     EXPECT_NE(message.find(path.string()), std::string::npos) << message;
     EXPECT_NE(message.find(GetParam().expectedMessage), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << "the message runs over several lines: " << message;
 
     const std::filesystem::path aside = store->SetAsidePath();
     EXPECT_EQ(aside.string().rfind(path.string() + ".corrupt-", 0), 0u) << aside;

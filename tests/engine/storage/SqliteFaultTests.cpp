@@ -1,0 +1,191 @@
+// The store on real faulty files: a tiny file system that fills up, a read-only
+// mount, and a file another connection holds locked. Mounting needs root; the
+// tests that mount skip without it.
+
+#include "engine/core/Log.h"
+#include "engine/storage/SqliteKeyValueStore.h"
+#include "tests/engine/storage/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+using namespace furnish;
+using namespace furnish::testing;
+
+namespace {
+
+// A file system mounted at a fresh folder for one test, unmounted at its end.
+class ScopedMount {
+public:
+    // A tmpfs of `size` ("64k").
+    static bool Tmpfs(const std::filesystem::path& at, const std::string& size) {
+        return ::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    }
+    // `source` seen read-only at `at`.
+    static bool ReadOnlyBind(const std::filesystem::path& source, const std::filesystem::path& at) {
+        return ::mount(source.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+               ::mount(nullptr, at.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    explicit ScopedMount(std::filesystem::path at) : _at(std::move(at)) {}
+    ~ScopedMount() { ::umount2(_at.c_str(), MNT_DETACH); }
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
+
+private:
+    std::filesystem::path _at;
+};
+
+#define SKIP_UNLESS_ROOT()                                                                                   \
+    if (::geteuid() != 0) {                                                                                  \
+        GTEST_SKIP() << "mounting a file system needs root";                                                 \
+    }
+
+std::uintmax_t SizeOr0(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+} // namespace
+
+TEST(SqliteFaultTest, ATinyDiskKeepsEveryFrameBecauseTheLogIsCutBack) {
+    SKIP_UNLESS_ROOT();
+    TemporaryDirectory directory;
+    const std::filesystem::path disk = directory / "disk";
+    std::filesystem::create_directory(disk);
+    if (!ScopedMount::Tmpfs(disk, "64k")) {
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    ScopedMount mounted(disk);
+    const std::filesystem::path path = disk / "store.sqlite3";
+    ScopedLogCapture log;
+    {
+        auto store = SqliteKeyValueStore::Open(path);
+        ASSERT_TRUE(store) << store.Error();
+        // Far more log than the disk holds, were it never cut back.
+        for (int frame = 1; frame <= 2000; ++frame) {
+            store.Value()->SetInt("current_level_key", frame);
+            store.Value()->SetString("note", std::string(300, static_cast<char>('a' + frame % 26)));
+            store.Value()->Commit();
+            ASSERT_FALSE(store.Value()->HasUncommittedWrites())
+                << "frame " << frame << ": " << store.Value()->SaveProblem();
+        }
+        EXPECT_EQ(store.Value()->CommitAtExit(), 0u);
+    }
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+    EXPECT_LE(SizeOr0(disk / "store.sqlite3-wal"), 64u * 1024u);
+    auto reopened = SqliteKeyValueStore::Open(path);
+    ASSERT_TRUE(reopened) << reopened.Error();
+    EXPECT_EQ(reopened.Value()->GetInt("current_level_key", 0), 2000);
+}
+
+TEST(SqliteFaultTest, AFullDiskKeepsTheWritesPendingAndCountsThemAtExit) {
+    SKIP_UNLESS_ROOT();
+    TemporaryDirectory directory;
+    const std::filesystem::path disk = directory / "disk";
+    std::filesystem::create_directory(disk);
+    if (!ScopedMount::Tmpfs(disk, "1m")) {
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    ScopedMount mounted(disk);
+    ScopedLogCapture log;
+    auto store = SqliteKeyValueStore::Open(disk / "store.sqlite3");
+    ASSERT_TRUE(store) << store.Error();
+    store.Value()->SetInt("kept", 1);
+    store.Value()->Commit();
+    // Another file takes every byte that is left.
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int index = 0; index < 1024 && filler.write(block.data(), block.size()); ++index) {
+        }
+    }
+    for (int frame = 0; frame < 10; ++frame) {
+        store.Value()->SetString("big " + std::to_string(frame), std::string(3000, 'y'));
+        store.Value()->Commit();
+    }
+    EXPECT_TRUE(store.Value()->HasUncommittedWrites());
+    EXPECT_NE(store.Value()->SaveProblem().find("full"), std::string::npos) << store.Value()->SaveProblem();
+    EXPECT_EQ(log->Count(LogLevel::Error), 1u) << "a failing commit is logged once, not every frame";
+    EXPECT_EQ(store.Value()->UnsavedCount(), 10u);
+
+    // Room again: the next commit writes everything, and nothing is left to report.
+    std::filesystem::remove(disk / "filler");
+    EXPECT_EQ(store.Value()->CommitAtExit(), 0u);
+    EXPECT_TRUE(store.Value()->SaveProblem().empty());
+    store.Value().reset();
+    auto reopened = SqliteKeyValueStore::Open(disk / "store.sqlite3");
+    ASSERT_TRUE(reopened) << reopened.Error();
+    EXPECT_EQ(reopened.Value()->GetString("big 9", ""), std::string(3000, 'y'));
+}
+
+TEST(SqliteFaultTest, AReadOnlyStoreIsReadSaidAtOpeningAndItsWritesCountedAtExit) {
+    SKIP_UNLESS_ROOT();
+    TemporaryDirectory directory;
+    const std::filesystem::path source = directory / "source";
+    const std::filesystem::path view = directory / "view";
+    std::filesystem::create_directory(source);
+    std::filesystem::create_directory(view);
+    {
+        auto store = SqliteKeyValueStore::Open(source / "store.sqlite3");
+        ASSERT_TRUE(store) << store.Error();
+        store.Value()->SetInt("current_level_key", 7);
+    }
+    if (!ScopedMount::ReadOnlyBind(source, view)) {
+        GTEST_SKIP() << "cannot bind-mount read-only here";
+    }
+    ScopedMount mounted(view);
+    ScopedLogCapture log;
+    auto store = SqliteKeyValueStore::Open(view / "store.sqlite3");
+    ASSERT_TRUE(store) << store.Error();
+    ASSERT_TRUE(log->Contains(LogLevel::Error, "cannot be written (the file is read-only)"));
+    EXPECT_EQ(store.Value()->SaveProblem(), "the file is read-only");
+    EXPECT_EQ(store.Value()->GetInt("current_level_key", 0), 7);
+    // Play goes on from memory.
+    store.Value()->SetInt("current_level_key", 8);
+    store.Value()->SetInt("soft_currency_key", 50);
+    store.Value()->Commit();
+    EXPECT_EQ(store.Value()->GetInt("current_level_key", 0), 8);
+    EXPECT_EQ(store.Value()->CommitAtExit(), 2u);
+}
+
+TEST(SqliteFaultTest, AFileAnotherConnectionLocksNeverHoldsTheFrame) {
+    TemporaryDirectory directory;
+    const std::filesystem::path path = directory / "store.sqlite3";
+    auto store = SqliteKeyValueStore::Open(path);
+    ASSERT_TRUE(store) << store.Error();
+    store.Value()->SetInt("level", 1);
+    store.Value()->Commit();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ScopedLogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 2; frame <= 50; ++frame) {
+        store.Value()->SetInt("level", frame);
+        store.Value()->Commit();
+    }
+    // Waiting out the busy time-out even once would take 2 s; fifty frames take far less.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(store.Value()->HasUncommittedWrites());
+    EXPECT_EQ(store.Value()->SaveProblem(), "another program holds the file");
+    EXPECT_EQ(log->Count(LogLevel::Error), 1u);
+
+    // Once the other connection lets go, a later frame lands everything.
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    store.Value()->Commit();
+    EXPECT_FALSE(store.Value()->HasUncommittedWrites());
+    store.Value().reset();
+    auto reopened = SqliteKeyValueStore::Open(path);
+    ASSERT_TRUE(reopened) << reopened.Error();
+    EXPECT_EQ(reopened.Value()->GetInt("level", 0), 50);
+}
