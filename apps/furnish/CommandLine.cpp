@@ -86,6 +86,9 @@ options:
                       names (default: beside the trace file, else the current directory)
   --window-size WxH   window: the size of the window's content area (default 720x1280);
                       the window can be resized, and the game's screen follows it
+  --pointer-hand      draw a hand where the player touches, for recordings of the game
+                      (off in normal play); it waits below the footprint of a dragged item
+                      and lifts away by itself a second after the player lets go
   --log-file FILE     also append the debug log to FILE
   --verbose           log debug messages too
   --help              show this text and exit
@@ -126,6 +129,8 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
             options.memoryStore = true;
         } else if (argument == "--verbose") {
             options.verbose = true;
+        } else if (argument == "--pointer-hand") {
+            options.pointerHand = true;
         } else if (argument == "--scene") {
             if (!value(options.scene) || options.scene.empty()) {
                 return Bad("--scene needs a scene name");

@@ -31,6 +31,7 @@ struct CommandLineOptions {
     int windowWidth = 720;           // window: content area in screen coordinates
     int windowHeight = 1280;
     bool verbose = false;
+    bool pointerHand = false; // draw the pointer hand where the player touches (for recordings)
 };
 
 // Parses argv[1..]; arguments are taken as given, nothing is read from the environment.

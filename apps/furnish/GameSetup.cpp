@@ -9,6 +9,7 @@
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "engine/storage/SqliteKeyValueStore.h"
 #include "game/gameplay/GameEvents.h"
+#include "game/gameplay/HandForCreative.h"
 
 #include <fmt/format.h>
 
@@ -71,6 +72,7 @@ int GameSetup::Finish(int exitCode) {
 Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
     Log::AddSink(&stderrSink);
     Log::SetMinimumLevel(options.verbose ? LogLevel::Debug : LogLevel::Info);
+    HandForCreative::ShowInThisRun(options.pointerHand);
     if (!options.logFile.empty()) {
         _fileSink = std::make_unique<FileLogSink>(options.logFile);
         if (!_fileSink->IsOpen()) {

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/gameplay/GameEvents.h"
+#include "game/gameplay/HandForCreative.h"
 #include "game/gui/GUIManager.h"
 #include "game/interiors/InteriorObjectController.h"
 #include "game/interiors/ShaderTest.h"
@@ -19,8 +20,8 @@
 namespace furnish::test {
 
 // Resets the process-wide state the game touches (stored values, the bus, the static events of
-// the screens and items, layers, screen size, shader globals) and installs the store and an
-// in-memory trace; undoes it all at the end, after the scene has shut down.
+// the screens and items, layers, screen size, shader globals, the pointer hand's switch) and installs the
+// store and an in-memory trace; undoes it all at the end, after the scene has shut down.
 class FreshGameState {
 public:
     explicit FreshGameState(KeyValueStore& store) {
@@ -47,6 +48,7 @@ public:
         Shader::ResetGlobalFloats();
         Screen::Reset();
         PhysicsLayers::ResetToDefaults();
+        HandForCreative::ShowInThisRun(false);
     }
 };
 
