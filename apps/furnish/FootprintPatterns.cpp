@@ -32,7 +32,7 @@ std::optional<T> FieldAs(const ComponentDescription& component, std::string_view
 }
 
 // The footprint component of a template: the one with both state colours and a link to its quad.
-bool AddFrom(const ContentTree& tree, SpritePatternTable& patterns) {
+std::optional<FootprintLook> LookOf(const ContentTree& tree) {
     for (const ComponentDescription& component : tree.components) {
         const auto valid = FieldAs<Color>(component, "_validColor");
         const auto invalid = FieldAs<Color>(component, "_invalidColor");
@@ -43,35 +43,43 @@ bool AddFrom(const ContentTree& tree, SpritePatternTable& patterns) {
         }
         const auto sprite =
             FieldAs<std::string>(tree.components[static_cast<std::size_t>(quad->index)], "sprite");
-        const std::string name = sprite.value_or("");
-        patterns.Set(name, SpritePattern::Outlined);
-        patterns.SetForColor(name, *valid, SpritePattern::Outlined);
-        patterns.SetForColor(name, *invalid, SpritePattern::Hatched);
-        return true;
+        return FootprintLook{sprite.value_or(""), *valid, *invalid};
     }
-    return false;
+    return std::nullopt;
 }
 } // namespace
+
+std::optional<FootprintLook> ReadFootprintLook(Resources& resources, std::string_view templateName) {
+    std::error_code missing;
+    if (!std::filesystem::exists(resources.TemplateFile(templateName), missing)) {
+        return std::nullopt;
+    }
+    Result<TemplateRef> loaded = resources.LoadTemplate(templateName);
+    if (!loaded) {
+        Log::Warning("footprint patterns: {}", loaded.Error());
+        return std::nullopt;
+    }
+    std::optional<FootprintLook> look = LookOf(loaded.Value()->Tree());
+    if (!look) {
+        Log::Warning("footprint patterns: template '{}' has no footprint with both colours and a quad",
+                     templateName);
+    }
+    return look;
+}
 
 int AddFootprintPatterns(Resources& resources, SpritePatternTable& patterns,
                          std::span<const std::string_view> templates) {
     int found = 0;
     for (const std::string_view name : templates) {
-        std::error_code missing;
-        if (!std::filesystem::exists(resources.TemplateFile(name), missing)) {
+        const std::optional<FootprintLook> look = ReadFootprintLook(resources, name);
+        if (!look) {
             continue;
         }
-        Result<TemplateRef> loaded = resources.LoadTemplate(name);
-        if (!loaded) {
-            Log::Warning("footprint patterns: {}", loaded.Error());
-            continue;
-        }
-        if (AddFrom(loaded.Value()->Tree(), patterns)) {
-            ++found;
-        } else {
-            Log::Warning("footprint patterns: template '{}' has no footprint with both colours and a quad",
-                         name);
-        }
+        patterns.Set(look->sprite, SpritePattern::Outlined);
+        patterns.SetForColor(look->sprite, look->valid, SpritePattern::Outlined);
+        patterns.SetForColor(look->sprite, look->invalid, SpritePattern::Hatched);
+        patterns.SetHiddenOpacity(look->sprite, FOOTPRINT_HIDDEN_OPACITY);
+        ++found;
     }
     return found;
 }

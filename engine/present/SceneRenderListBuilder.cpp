@@ -178,6 +178,7 @@ void SceneRenderListBuilder::AddSprites(RenderList& list) const {
         draw.size = size;
         draw.color = renderer->GetColor();
         draw.pattern = _spritePatterns.PatternFor(renderer->SpriteName(), draw.color);
+        draw.hiddenOpacity = _spritePatterns.HiddenOpacityFor(renderer->SpriteName());
         if (const MaterialPtr& material =
                 renderer->SharedMaterials().empty() ? nullptr : renderer->SharedMaterials()[0]) {
             draw.color = Multiplied(draw.color, material->GetColor());

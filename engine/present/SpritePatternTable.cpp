@@ -56,4 +56,23 @@ SpritePattern SpritePatternTable::PatternFor(std::string_view spriteName, Color 
     return byName ? byName->pattern : SpritePattern::Solid;
 }
 
+void SpritePatternTable::SetHiddenOpacity(std::string_view spriteName, float opacity) {
+    for (Shown& shown : _shownHidden) {
+        if (shown.name == spriteName) {
+            shown.opacity = opacity;
+            return;
+        }
+    }
+    _shownHidden.push_back({std::string(spriteName), opacity});
+}
+
+float SpritePatternTable::HiddenOpacityFor(std::string_view spriteName) const {
+    for (const Shown& shown : _shownHidden) {
+        if (shown.name == spriteName) {
+            return shown.opacity;
+        }
+    }
+    return 0.0f;
+}
+
 } // namespace furnish

@@ -4,7 +4,9 @@
 // name is shared by several states, by its colour. A footprint is one sprite
 // whose colour the game switches between a valid and an invalid one; drawing
 // the two colours with different patterns (an outlined fill against stripes)
-// keeps the states apart for players who cannot tell the hues apart.
+// keeps the states apart for players who cannot tell the hues apart. A name
+// can also be drawn where the scene hides it, faintly, as a footprint shows
+// through the item held over it.
 
 #include "engine/core/Math.h"
 #include "engine/render/RenderList.h"
@@ -28,6 +30,11 @@ public:
     // else Solid.
     SpritePattern PatternFor(std::string_view spriteName, Color color) const;
 
+    // Draws sprites of that name, at this opacity, also where the scene hides them.
+    void SetHiddenOpacity(std::string_view spriteName, float opacity);
+    // The opacity of the hidden parts of a sprite of that name: 0 unless set.
+    float HiddenOpacityFor(std::string_view spriteName) const;
+
 private:
     struct Entry {
         std::string name;
@@ -35,7 +42,12 @@ private:
         bool byColor = false; // the entry applies only to sprites of this colour
         Color color;
     };
+    struct Shown {
+        std::string name;
+        float opacity = 0.0f;
+    };
     std::vector<Entry> _entries;
+    std::vector<Shown> _shownHidden;
 };
 
 } // namespace furnish

@@ -50,8 +50,8 @@ enum class SpriteOrientation : std::uint8_t {
 // The fill of a sprite; patterns let states differ by more than hue.
 enum class SpritePattern : std::uint8_t {
     Solid,    // plain rounded fill
-    Outlined, // light fill with a strong rounded border (a valid spot)
-    Hatched,  // diagonal stripes with a border (an invalid spot)
+    Outlined, // faint fill with a strong rounded border and a light ring inside it (a valid spot)
+    Hatched,  // dark and light diagonal stripes with the same border and ring (an invalid spot)
 };
 
 // One unlit quad in the world.
@@ -61,6 +61,9 @@ struct SpriteDraw {
     Color color{1.0f, 1.0f, 1.0f, 1.0f};          // sRGB colour with opacity
     SpritePattern pattern = SpritePattern::Solid; // fill
     SpriteOrientation orientation = SpriteOrientation::Flat;
+    // Opacity of the parts that the scene hides, drawn over what hides them; 0 leaves them
+    // hidden. A footprint under the item held over it shows through the item this way.
+    float hiddenOpacity = 0.0f;
 };
 
 struct RenderList {

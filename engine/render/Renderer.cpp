@@ -157,6 +157,7 @@ RenderStatus Renderer::CompilePrograms() {
         case ShaderKind::Sprite:
             _spriteProgram = program.Handle();
             _spriteViewProjection = program.Uniform("uViewProjection");
+            _spriteHiddenPass = program.Uniform("uHiddenPass");
             break;
         case ShaderKind::UserInterface: {
             _uiProgram = program.Handle();
@@ -519,8 +520,17 @@ void Renderer::DrawSprites(const RenderList& list, const FrameState& frame) {
     // Pulled towards the camera so a footprint lying on the floor wins the depth test.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
+    glUniform1f(_spriteHiddenPass, 0.0f);
     _sprites->Draw();
     ++_stats.drawCalls;
+    if (_sprites->ShowsHiddenParts()) {
+        // Again where the scene hides them, at their hidden opacity, over what hides them.
+        glDepthFunc(GL_GREATER);
+        glUniform1f(_spriteHiddenPass, 1.0f);
+        _sprites->Draw();
+        ++_stats.drawCalls;
+        glDepthFunc(GL_LESS);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);

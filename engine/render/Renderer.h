@@ -180,6 +180,7 @@ private:
     GLuint _textProgram = 0;
     GLint _depthViewProjection = -1; // of the depth-only program
     GLint _spriteViewProjection = -1;
+    GLint _spriteHiddenPass = -1;
     GLint _uiScreenSize = -1;
     GLint _uiPicturesScreenSize = -1;
     GLint _textScreenSize = -1;

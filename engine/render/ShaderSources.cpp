@@ -171,8 +171,11 @@ layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec2 aHalfSize;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in float aPattern;
+layout(location = 5) in float aHiddenOpacity;
 
 uniform mat4 uViewProjection;
+// 1 while drawing where the scene hides the sprites: each then counts its hidden opacity.
+uniform float uHiddenPass;
 
 out vec2 vLocal;
 out vec2 vHalfSize;
@@ -182,7 +185,7 @@ flat out int vPattern;
 void main() {
     vLocal = aLocal;
     vHalfSize = aHalfSize;
-    vColor = aColor;
+    vColor = vec4(aColor.rgb, aColor.a * mix(1.0, aHiddenOpacity, uHiddenPass));
     vPattern = int(aPattern + 0.5);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
@@ -200,30 +203,43 @@ const int PATTERN_SOLID = 0;
 const int PATTERN_OUTLINED = 1;
 const int PATTERN_HATCHED = 2;
 const float STRIPE_PERIOD = 0.16;
+// The light tone beside the colour: the colour is dark enough to stand out on
+// light floors, the light tone keeps the marks readable on dark floors and in shadow.
+const vec3 LIGHT = vec3(1.0, 0.98, 0.94);
+
+// Paints a layer of colour and opacity over what lies below it.
+vec4 Over(vec4 below, vec3 color, float alpha) {
+    float a = alpha + below.a * (1.0 - alpha);
+    vec3 rgb = (color * alpha + below.rgb * below.a * (1.0 - alpha)) / max(a, 1e-5);
+    return vec4(rgb, a);
+}
 
 void main() {
     float shortest = min(vHalfSize.x, vHalfSize.y);
     float radius = min(shortest * 0.3, 0.08);
-    float borderWidth = min(shortest * 0.25, 0.05);
+    float borderWidth = min(shortest * 0.25, 0.09);
+    float ringWidth = borderWidth * 0.6;
     float distance = RoundedBoxDistance(vLocal, vHalfSize, radius);
     float edge = max(fwidth(distance), 1e-5);
     float coverage = clamp(0.5 - distance / edge, 0.0, 1.0);
+    if (vPattern == PATTERN_SOLID) {
+        fragColor = vec4(vColor.rgb, vColor.a * coverage);
+        return;
+    }
     float border = clamp(0.5 + (distance + borderWidth) / edge, 0.0, 1.0);
+    float ring = clamp(0.5 + (distance + borderWidth + ringWidth) / edge, 0.0, 1.0);
 
-    float fill = 1.0;
-    if (vPattern == PATTERN_OUTLINED) {
-        fill = 0.6;
-    } else if (vPattern == PATTERN_HATCHED) {
-        // Diagonal stripes, antialiased across their edges.
+    vec4 paint = vec4(vColor.rgb, 0.28);
+    if (vPattern == PATTERN_HATCHED) {
+        // Stripes of the colour and of the light tone, antialiased across their edges.
         float phase = fract((vLocal.x + vLocal.y) / STRIPE_PERIOD);
         float stripeEdge = max(fwidth((vLocal.x + vLocal.y) / STRIPE_PERIOD), 1e-5);
         float stripe = clamp((abs(phase - 0.5) - 0.25) / stripeEdge + 0.5, 0.0, 1.0);
-        fill = mix(0.2, 0.8, stripe);
-    } else {
-        border = 0.0;
+        paint = vec4(mix(LIGHT, vColor.rgb, stripe), mix(0.55, 0.95, stripe));
     }
-    float alpha = vColor.a * coverage * mix(fill, 1.0, border);
-    fragColor = vec4(vColor.rgb, alpha);
+    paint = Over(paint, LIGHT, 0.9 * ring);
+    paint = Over(paint, vColor.rgb, border);
+    fragColor = vec4(paint.rgb, paint.a * vColor.a * coverage);
 }
 )";
 constexpr auto SPRITE_FRAGMENT_TEXT =

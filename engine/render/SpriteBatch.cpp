@@ -5,22 +5,26 @@
 namespace furnish {
 
 namespace {
-constexpr int FLOATS_PER_VERTEX = 12;
+constexpr int FLOATS_PER_VERTEX = 13;
 // The two triangles of a quad, as corner indices (-,-) (+,-) (+,+) (-,+).
 constexpr std::array<int, 6> QUAD_CORNERS{0, 1, 2, 0, 2, 3};
 constexpr std::array<Vec2, 4> CORNER_SIGNS{Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)};
 } // namespace
 
-SpriteBatch::SpriteBatch() : _buffer({3, 2, 2, 4, 1}) {}
+SpriteBatch::SpriteBatch() : _buffer({3, 2, 2, 4, 1, 1}) {}
 
-void SpriteBatch::AddCorner(Vec3 position, Vec2 local, Vec2 halfSize, const Color& color, float pattern) {
-    _vertices.insert(_vertices.end(), {position.x, position.y, position.z, local.x, local.y, halfSize.x,
-                                       halfSize.y, color.r, color.g, color.b, color.a, pattern});
+void SpriteBatch::AddCorner(Vec3 position, Vec2 local, Vec2 halfSize, const Color& color, float pattern,
+                            float hiddenOpacity) {
+    _vertices.insert(_vertices.end(),
+                     {position.x, position.y, position.z, local.x, local.y, halfSize.x, halfSize.y, color.r,
+                      color.g, color.b, color.a, pattern, hiddenOpacity});
 }
 
 void SpriteBatch::Build(std::span<const SpriteDraw> sprites, Vec3 cameraRight, Vec3 cameraUp) {
     _vertices.clear();
+    _showsHiddenParts = false;
     for (const SpriteDraw& sprite : sprites) {
+        _showsHiddenParts = _showsHiddenParts || sprite.hiddenOpacity > 0.0f;
         const Vec2 halfSize = sprite.size * 0.5f;
         const auto pattern = static_cast<float>(sprite.pattern);
         std::array<Vec3, 4> corners;
@@ -39,7 +43,8 @@ void SpriteBatch::Build(std::span<const SpriteDraw> sprites, Vec3 cameraRight, V
         }
         for (int corner : QUAD_CORNERS) {
             const auto index = static_cast<std::size_t>(corner);
-            AddCorner(corners[index], CORNER_SIGNS[index] * halfSize, halfSize, sprite.color, pattern);
+            AddCorner(corners[index], CORNER_SIGNS[index] * halfSize, halfSize, sprite.color, pattern,
+                      sprite.hiddenOpacity);
         }
     }
     _vertexCount = static_cast<int>(_vertices.size() / FLOATS_PER_VERTEX);

@@ -22,12 +22,16 @@ public:
     void Draw() const;
     // Number of vertices of the last Build.
     int VertexCount() const { return _vertexCount; }
+    // Whether a sprite of the last Build shows where the scene hides it.
+    bool ShowsHiddenParts() const { return _showsHiddenParts; }
 
 private:
-    void AddCorner(Vec3 position, Vec2 local, Vec2 halfSize, const Color& color, float pattern);
+    void AddCorner(Vec3 position, Vec2 local, Vec2 halfSize, const Color& color, float pattern,
+                   float hiddenOpacity);
     std::vector<float> _vertices;
     StreamBuffer _buffer;
     int _vertexCount = 0;
+    bool _showsHiddenParts = false;
 };
 
 } // namespace furnish

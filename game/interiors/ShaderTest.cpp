@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationBindingRegistry.h"
 #include "engine/animation/Animator.h"
 #include "engine/content/ComponentType.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/Shader.h"
 #include "engine/scene/SceneObject.h"
 #include "game/interiors/InteriorObjectController.h"
@@ -31,6 +32,7 @@ void ShaderTest::OnBecameActive() {
 void ShaderTest::OnBecameInactive() {
     InteriorObjectController::OnActivityChanged.Remove(
         this, &ShaderTest::InteriorObjectControllerOnActivityChanged);
+    Untint();
 }
 
 void ShaderTest::InteriorObjectControllerOnActivityChanged(InteriorObjectController* controller,
@@ -40,6 +42,9 @@ void ShaderTest::InteriorObjectControllerOnActivityChanged(InteriorObjectControl
         animator->SetBool(AlphaBool, isActive);
     }
     _isNeedUpdateObjects = controller && (controller->IsCarpetItem() || controller->IsWallItem());
+    if (!isActive) {
+        Untint(); // a released item rests where it is valid
+    }
 }
 
 void ShaderTest::Update() {
@@ -47,6 +52,46 @@ void ShaderTest::Update() {
     if (_isNeedUpdateObjects) {
         Shader::SetGlobalFloat(ObjectAlpha, std::clamp(1.0f - _alpha, OBJECT_ALPHA_MIN, OBJECT_ALPHA_MAX));
     }
+    // The verdict of the held item's latest evaluation, read after this frame's drags.
+    InteriorObjectController* held = _currentController.Get();
+    const bool invalid = held && held->IsDragging() && !held->RaycastInfo()._isValid;
+    if (!invalid) {
+        Untint();
+    } else if (_tintedItem.Get() != held) {
+        Untint();
+        Tint(*held);
+    }
+}
+
+void ShaderTest::Tint(InteriorObjectController& item) {
+    const SceneObject* model = item.MovingTransform();
+    if (!model) {
+        return;
+    }
+    std::vector<MeshRenderer*> renderers;
+    model->GetComponentsInChildren(renderers, Inactive::Skip);
+    for (MeshRenderer* renderer : renderers) {
+        // Copies of its own, as the fade makes them, so that only this item changes.
+        for (const MaterialPtr& material : renderer->Materials()) {
+            if (material) {
+                const Color own = material->GetColor();
+                _untintedColors.emplace_back(material, own);
+                const float t = _invalidTintAmount;
+                material->SetColor({own.r + (_invalidTint.r - own.r) * t,
+                                    own.g + (_invalidTint.g - own.g) * t,
+                                    own.b + (_invalidTint.b - own.b) * t, own.a});
+            }
+        }
+    }
+    _tintedItem = &item;
+}
+
+void ShaderTest::Untint() {
+    for (const auto& [material, own] : _untintedColors) {
+        material->SetColor(own);
+    }
+    _untintedColors.clear();
+    _tintedItem = nullptr;
 }
 
 void ShaderTest::FadeOut() {
@@ -57,6 +102,8 @@ void ShaderTest::FadeOut() {
 
 void ShaderTest::Describe(ComponentType<ShaderTest>& type) {
     type.Field("_alpha", &ShaderTest::_alpha);
+    type.Field("_invalidTint", &ShaderTest::_invalidTint);
+    type.Field("_invalidTintAmount", &ShaderTest::_invalidTintAmount);
 }
 
 void ShaderTest::DescribeAnimatable(AnimatableType<ShaderTest>& type) {

@@ -4,11 +4,18 @@
 // animation moves _alpha (through the animator bool "Alpha", set whenever an
 // item is lifted or released) and calls FadeOut; every frame the component
 // writes the global shader values "_AlphaGlobal" and, while the item of the
-// latest lift or release is a carpet or wall item, "_ObjectAlpha".
+// latest lift or release is a carpet or wall item, "_ObjectAlpha". While an
+// item is held over a spot where it cannot go, its model is tinted, so the
+// verdict shows on the item itself and not only on the footprint under it.
 
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/graphics/Material.h"
 #include "engine/scene/Component.h"
+
+#include <utility>
+#include <vector>
 
 namespace furnish {
 
@@ -33,13 +40,16 @@ public:
 
     // The fade amount, moved by the component's own animation.
     float _alpha = 0.0f;
+    // The colour a held item's model is drawn towards at an invalid spot, and by how much (0..1).
+    Color _invalidTint{0.86f, 0.12f, 0.08f, 1.0f};
+    float _invalidTintAmount = 0.45f;
 
     // Handler of InteriorObjectController::OnActivityChanged: plays the fade and notes the item.
     void InteriorObjectControllerOnActivityChanged(InteriorObjectController* controller, bool isActive);
     // Called from the component's animation; passes the fade-out signal on to the items.
     void FadeOut();
 
-    // Content fields: "_alpha".
+    // Content fields: "_alpha", "_invalidTint", "_invalidTintAmount".
     static void Describe(ComponentType<ShaderTest>& type);
     // Animation bindings: the float "_alpha" and the operation "FadeOut".
     static void DescribeAnimatable(AnimatableType<ShaderTest>& type);
@@ -47,15 +57,21 @@ public:
 protected:
     // Takes the animator, sets both global values to 1 and subscribes.
     void OnBecameActive() override;
-    // Writes the global values from _alpha.
+    // Writes the global values from _alpha and tints the held item by its verdict.
     void Update() override;
-    // Unsubscribes.
+    // Unsubscribes and gives a tinted item its colours back.
     void OnBecameInactive() override;
 
 private:
-    Ref<Animator> _animator;                          // the animator on the same object
-    Ref<InteriorObjectController> _currentController; // the item of the latest lift or release
-    bool _isNeedUpdateObjects = false;                // that item is a carpet or a wall item
+    // Tints the model of the item, or gives back the colours of the tinted one.
+    void Tint(InteriorObjectController& item);
+    void Untint();
+
+    Ref<Animator> _animator;                                    // the animator on the same object
+    Ref<InteriorObjectController> _currentController;           // the item of the latest lift or release
+    bool _isNeedUpdateObjects = false;                          // that item is a carpet or a wall item
+    Ref<InteriorObjectController> _tintedItem;                  // the held item drawn tinted, if any
+    std::vector<std::pair<MaterialPtr, Color>> _untintedColors; // its materials' own colours
 };
 
 } // namespace furnish

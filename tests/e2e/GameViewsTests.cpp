@@ -2,16 +2,17 @@
 // scripts in fixtures/views with a fresh memory store, saves screenshots along
 // the way, and each is compared with its golden in tests/e2e/golden. A golden
 // accepts whatever it was last rewritten with, so the pictures are also checked
-// for what they must show whatever the renderer's details: the hand under the
-// drag, footprint states told apart by pattern, no footprint cell drawn under
-// a lifted item, and the placed items faded while a rug is lifted.
+// for what they must show whatever the renderer's details: footprint states
+// told apart by pattern in both views, the footprint showing through the item
+// held over it, no footprint cell drawn under a lifted item, the placed items
+// faded while a rug is lifted, and (in a run with --pointer-hand) the hand
+// kept clear of the footprint and gone once the player has let go.
 
 #include "engine/render/Image.h"
 #include "tests/e2e/FurnishRun.h"
 #include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
 #include <cstdlib>
 #include <functional>
@@ -34,18 +35,19 @@ using PixelTest = std::function<bool(Rgb)>;
 constexpr int SCENE_TOP = 120;
 constexpr int SCENE_BOTTOM = 940;
 
-// The valid footprint colour as drawn: its border and stripes, not the light fill.
+// The valid footprint's deep blue as drawn in its border, also where it shows through an item.
 bool StrongValid(Rgb p) {
-    return p.b > p.r + 60 && p.b > p.g + 30;
+    return p.b >= 90 && p.r <= 60 && p.b > p.g + 50;
 }
-// The invalid footprint colour as drawn in its strong stripes and border.
+// The invalid footprint's deep red as drawn in its border and stripes, also where they show
+// through an item (the shaded parts of the tinted item match too, but in one piece).
 bool StrongInvalid(Rgb p) {
-    return p.r > 220 && p.g - p.b > 70;
+    return p.r > p.g + 50 && p.r < 150 && p.g < 60 && p.b < 60;
 }
-// The valid colour blended over something white: what a footprint looks like
-// when the cells' own white planes are drawn under it. Over the floor it is greyish.
+// The valid colour's faint fill blended over something white: what a footprint looks like
+// when the cells' own white planes are drawn under it. Over the floor it is brownish.
 bool PaleValid(Rgb p) {
-    return p.b >= 225 && p.g >= 170 && p.b > p.r + 20;
+    return p.b >= 200 && p.r >= 160 && p.b > p.r + 20;
 }
 // The skin of the hand picture, which the interface draws unlit and untinted.
 bool HandSkin(Rgb p) {
@@ -88,8 +90,8 @@ std::vector<int> RunsPerColumn(const Image& image, const PixelTest& test) {
 // One script of fixtures/views played once; its screenshots stay in the run's folder.
 class ViewsRun {
 public:
-    explicit ViewsRun(const std::string& script) {
-        _exitCode = _run.Run("--headless --memory-store --scene Game_Scene --script " +
+    explicit ViewsRun(const std::string& script, const std::string& options = "") {
+        _exitCode = _run.Run(options + " --headless --memory-store --scene Game_Scene --script " +
                              FurnishRun::Fixtures() + "/views/" + script + ".json --trace " +
                              _run.Path("trace.jsonl") + " --screenshot-dir " + _run.Path("shots"));
     }
@@ -104,27 +106,6 @@ public:
         return image.IsOk() ? image.Value() : Image{};
     }
 
-    // Where the scripted pointer was when the screenshot was taken, in image pixels (rows from the top).
-    std::pair<int, int> PointerAt(const std::string& name) const {
-        std::pair<int, int> pointer{-1, -1};
-        for (const std::string& line : _run.LinesWith("trace.jsonl", "\"event\":\"")) {
-            rapidjson::Document json;
-            json.Parse(line.c_str());
-            const std::string event = json["event"].GetString();
-            if (event == "screenshot" &&
-                std::string(json["file"].GetString()).ends_with("/" + name + ".png")) {
-                return pointer;
-            }
-            if (event == "pointer") {
-                const rapidjson::Value& position = json["position"];
-                pointer = {static_cast<int>(position[0].GetFloat()),
-                           SCREEN_HEIGHT - 1 - static_cast<int>(position[1].GetFloat())};
-            }
-        }
-        ADD_FAILURE() << "no screenshot " << name << " in the trace";
-        return pointer;
-    }
-
     static constexpr int SCREEN_HEIGHT = 1280;
 
 private:
@@ -137,14 +118,17 @@ protected:
     static void SetUpTestSuite() {
         _level1 = std::make_unique<ViewsRun>("level1_views");
         _rug = std::make_unique<ViewsRun>("rug_lifted");
+        _withHand = std::make_unique<ViewsRun>("level1_views", "--pointer-hand");
     }
     static void TearDownTestSuite() {
         _level1.reset();
         _rug.reset();
+        _withHand.reset();
     }
     void SetUp() override {
         ASSERT_EQ(_level1->ExitCode(), 0) << _level1->Output();
         ASSERT_EQ(_rug->ExitCode(), 0) << _rug->Output();
+        ASSERT_EQ(_withHand->ExitCode(), 0) << _withHand->Output();
     }
 
     static const GoldenImage& Golden() {
@@ -156,18 +140,26 @@ protected:
 
     static std::unique_ptr<ViewsRun> _level1;
     static std::unique_ptr<ViewsRun> _rug;
+    static std::unique_ptr<ViewsRun> _withHand; // level 1 again, with the pointer hand on
 };
 
 std::unique_ptr<ViewsRun> GameViews::_level1;
 std::unique_ptr<ViewsRun> GameViews::_rug;
+std::unique_ptr<ViewsRun> GameViews::_withHand;
 
 TEST_F(GameViews, EveryViewMatchesItsGolden) {
     const struct {
         const ViewsRun& run;
         const char* shot;
     } views[] = {
-        {*_level1, "main_screen"}, {*_level1, "drag_valid"}, {*_level1, "drag_invalid"},
-        {*_rug, "rug_lifted"},     {*_level1, "top_down"},   {*_level1, "result_screen"},
+        {*_level1, "main_screen"},
+        {*_level1, "drag_valid"},
+        {*_level1, "drag_invalid"},
+        {*_rug, "rug_lifted"},
+        {*_level1, "top_down"},
+        {*_level1, "top_down_drag_valid"},
+        {*_level1, "top_down_drag_invalid"},
+        {*_level1, "result_screen"},
     };
     for (const auto& view : views) {
         const Image image = view.run.Shot(view.shot);
@@ -177,28 +169,66 @@ TEST_F(GameViews, EveryViewMatchesItsGolden) {
     }
 }
 
-TEST_F(GameViews, FootprintStatesDifferByPatternNotHueAlone) {
-    const Image valid = _level1->Shot("drag_valid");
-    const Image invalid = _level1->Shot("drag_invalid");
-    EXPECT_EQ(Count(valid, StrongInvalid, SCENE_TOP, SCENE_BOTTOM), 0)
-        << "a valid footprint shows no invalid colour";
-    EXPECT_EQ(Count(invalid, StrongValid, SCENE_TOP, SCENE_BOTTOM), 0)
-        << "an invalid footprint shows no valid colour";
+TEST_F(GameViews, FootprintStatesDifferByPatternNotHueAloneInBothViews) {
+    // The bed held in both views.
+    const struct {
+        const char* valid;
+        const char* invalid;
+        int outlinedColumns; // columns that cross the valid outline
+        int stripedColumns;  // columns that cross the invalid stripes three times or more
+    } views[] = {{"drag_valid", "drag_invalid", 100, 100},
+                 {"top_down_drag_valid", "top_down_drag_invalid", 80, 80}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.valid);
+        const Image valid = _level1->Shot(view.valid);
+        const Image invalid = _level1->Shot(view.invalid);
+        EXPECT_EQ(Count(valid, StrongInvalid, SCENE_TOP, SCENE_BOTTOM), 0)
+            << "a valid footprint shows no invalid colour";
+        EXPECT_EQ(Count(invalid, StrongValid, SCENE_TOP, SCENE_BOTTOM), 0)
+            << "an invalid footprint shows no valid colour";
 
-    // The valid footprint is outlined: a column meets its colour where it crosses
-    // the border, at most twice. The invalid one is hatched: many columns cross
-    // its stripes three times or more.
-    int validColumns = 0;
-    for (const int runs : RunsPerColumn(valid, StrongValid)) {
-        EXPECT_LE(runs, 2);
-        validColumns += runs > 0 ? 1 : 0;
+        // The valid footprint is outlined: a column meets its colour where it crosses
+        // the border, at most twice. The invalid one is hatched: many columns cross
+        // its stripes three times or more.
+        int validColumns = 0;
+        for (const int runs : RunsPerColumn(valid, StrongValid)) {
+            EXPECT_LE(runs, 2);
+            validColumns += runs > 0 ? 1 : 0;
+        }
+        EXPECT_GT(validColumns, view.outlinedColumns) << "the valid footprint's border shows";
+        int stripedColumns = 0;
+        for (const int runs : RunsPerColumn(invalid, StrongInvalid)) {
+            stripedColumns += runs >= 3 ? 1 : 0;
+        }
+        EXPECT_GT(stripedColumns, view.stripedColumns);
     }
-    EXPECT_GT(validColumns, 100) << "the valid footprint's border shows around the lifted item";
-    int stripedColumns = 0;
-    for (const int runs : RunsPerColumn(invalid, StrongInvalid)) {
-        stripedColumns += runs >= 3 ? 1 : 0;
+}
+
+TEST_F(GameViews, TheFootprintShowsThroughTheItemHeldOverItAndAnInvalidItemIsTinted) {
+    // Seen from above, the bed covers its own footprint: the footprint's colour where the
+    // bed's cover lies (the bed rests on that very spot after the release) is drawn through it.
+    const Image held = _level1->Shot("top_down_drag_valid");
+    const Image placed = _level1->Shot("after_release");
+    int cover = 0;
+    int through = 0;
+    for (int y = SCENE_TOP; y < SCENE_BOTTOM; ++y) {
+        for (int x = 0; x < held.width; ++x) {
+            if (SolidTeal(At(placed, x, y))) {
+                ++cover;
+                through += StrongValid(At(held, x, y)) ? 1 : 0;
+            }
+        }
     }
-    EXPECT_GT(stripedColumns, 40);
+    ASSERT_GT(cover, 5000) << "the bed rests where it was held";
+    EXPECT_GT(through, 500) << "the footprint shows through the bed";
+
+    // The item itself turns red at an invalid spot, and only there.
+    const auto red = [](Rgb p) {
+        return p.r > p.g + 60 && p.r > p.b + 60 && p.r > 150;
+    };
+    const int atRest = Count(_level1->Shot("top_down"), red, SCENE_TOP, SCENE_BOTTOM);
+    EXPECT_GT(Count(_level1->Shot("top_down_drag_invalid"), red, SCENE_TOP, SCENE_BOTTOM), atRest + 2000);
+    EXPECT_LE(Count(held, red, SCENE_TOP, SCENE_BOTTOM), atRest);
 }
 
 TEST_F(GameViews, FootprintCellsAreNeverDrawnUnderALiftedItem) {
@@ -211,36 +241,34 @@ TEST_F(GameViews, FootprintCellsAreNeverDrawnUnderALiftedItem) {
     }
 }
 
-TEST_F(GameViews, TheHandFollowsTheDragAndNeverShowsOverTheResultCard) {
-    // The hand sits where the dragged item follows the finger, a fixed offset from
-    // the pointer through one drag: between two moments of the drag it moves as the pointer did.
-    const auto handCentre = [](const Image& image) {
-        long long x = 0;
-        long long y = 0;
-        int count = 0;
-        for (int row = 0; row < image.height; ++row) {
-            for (int column = 0; column < image.width; ++column) {
-                if (HandSkin(At(image, column, row))) {
-                    x += column;
-                    y += row;
-                    ++count;
-                }
+TEST_F(GameViews, TheHandIsOffInNormalPlayAndWhenOnKeepsClearOfTheFootprint) {
+    for (const char* shot : {"drag_invalid", "drag_valid", "top_down_drag_invalid"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_EQ(Count(_level1->Shot(shot), HandSkin), 0) << "no hand without --pointer-hand";
+
+        // The rows the footprint spans, from the run without the hand (its marks, also where
+        // they show through the item).
+        const Image plain = _level1->Shot(shot);
+        int footprintBottom = -1;
+        for (int y = SCENE_TOP; y < SCENE_BOTTOM; ++y) {
+            for (int x = 0; x < plain.width; ++x) {
+                const Rgb p = At(plain, x, y);
+                footprintBottom = StrongValid(p) || StrongInvalid(p) ? y : footprintBottom;
             }
         }
-        EXPECT_GT(count, 500) << "the hand is in the picture";
-        return count == 0 ? std::pair<int, int>{-1, -1}
-                          : std::pair<int, int>{static_cast<int>(x / count), static_cast<int>(y / count)};
-    };
-    const auto [handStartX, handStartY] = handCentre(_level1->Shot("drag_invalid"));
-    const auto [handEndX, handEndY] = handCentre(_level1->Shot("drag_valid"));
-    const auto [pointerStartX, pointerStartY] = _level1->PointerAt("drag_invalid");
-    const auto [pointerEndX, pointerEndY] = _level1->PointerAt("drag_valid");
-    EXPECT_NEAR(handEndX - handStartX, pointerEndX - pointerStartX, 3);
-    EXPECT_NEAR(handEndY - handStartY, pointerEndY - pointerStartY, 3);
-    EXPECT_GT(std::abs(pointerEndY - pointerStartY), 100) << "the drag goes a long way";
-
-    // The hand stays where the last item was let go, under the result screen's shade.
-    EXPECT_EQ(Count(_level1->Shot("result_screen"), HandSkin), 0);
+        ASSERT_GT(footprintBottom, 0) << "the footprint is in the picture";
+        const Image withHand = _withHand->Shot(shot);
+        int handTop = withHand.height;
+        for (int y = 0; y < withHand.height && handTop == withHand.height; ++y) {
+            for (int x = 0; x < withHand.width; ++x) {
+                handTop = HandSkin(At(withHand, x, y)) ? y : handTop;
+            }
+        }
+        EXPECT_GT(Count(withHand, HandSkin), 500) << "the hand is in the picture";
+        EXPECT_GT(handTop, footprintBottom) << "the hand waits below the footprint";
+    }
+    // A second and a half after the player let go, the hand has lifted away.
+    EXPECT_EQ(Count(_withHand->Shot("after_release"), HandSkin), 0);
 }
 
 TEST_F(GameViews, LiftingARugFadesThePlacedItems) {

@@ -361,6 +361,35 @@ TEST_F(RenderGolden, ValidAndInvalidFootprintsDifferByPattern) {
     // The billboard faces the camera: its centre pixel is its own colour.
     const glm::ivec2 center = ImagePoint(list, Vec3(0.0f, 1.2f, 0.5f), image);
     EXPECT_GT(Luminance(PixelAt(image, center.x, center.y)), 0.9f);
+
+    // A box standing on the valid footprint hides part of it; with a hidden opacity that part
+    // is drawn over the box, and nothing else changes.
+    const Vec3 boxCenter(-1.1f, 0.15f, 0.0f);
+    const Vec3 boxSize(0.8f, 0.3f, 0.5f);
+    list.meshes.push_back(Context().Mesh("Cube", boxCenter, boxSize, Color{0.15f, 0.15f, 0.18f, 1.0f}));
+    const Image hidden = Context().Render(list);
+    list.sprites[0].hiddenOpacity = 0.6f;
+    const Image shown = Context().Render(list);
+    glm::ivec2 low(shown.width, shown.height);
+    glm::ivec2 high(-1);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                        (corner & 4) ? 0.5f : -0.5f);
+        const glm::ivec2 point = ImagePoint(list, boxCenter + boxSize * sign, shown);
+        low = glm::min(low, point);
+        high = glm::max(high, point);
+    }
+    int changed = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            if (glm::length(PixelAt(shown, x, y) - PixelAt(hidden, x, y)) > 0.03f) {
+                ++changed;
+                const bool onTheBox = x >= low.x - 1 && x <= high.x + 1 && y >= low.y - 1 && y <= high.y + 1;
+                EXPECT_TRUE(onTheBox) << "pixel " << x << ", " << y << " changed off the box";
+            }
+        }
+    }
+    EXPECT_GT(changed, 100) << "the footprint shows through the box";
 }
 
 TEST_F(RenderGolden, UiButtonWithTextAndPicture) {
