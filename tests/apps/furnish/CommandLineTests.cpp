@@ -20,10 +20,13 @@ TEST(CommandLine, ParsesTheHeadlessRunOptions) {
     EXPECT_DOUBLE_EQ(options.fixedDeltaTime, 0.02);
     EXPECT_EQ(options.dataDirectory, "/tmp/x");
 
-    Result<CommandLineOptions> window = ParseCommandLine({"--window-size", "400x800"});
+    EXPECT_FALSE(options.pointerHand) << "no hand in normal play";
+
+    Result<CommandLineOptions> window = ParseCommandLine({"--window-size", "400x800", "--pointer-hand"});
     ASSERT_TRUE(window) << window.Error();
     EXPECT_EQ(window.Value().windowWidth, 400);
     EXPECT_EQ(window.Value().windowHeight, 800);
+    EXPECT_TRUE(window.Value().pointerHand);
 }
 
 TEST(CommandLine, BadOptionsSayWhichOptionAndWhy) {
