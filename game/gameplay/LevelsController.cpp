@@ -8,16 +8,22 @@
 namespace furnish {
 
 int LevelsController::LevelIndex(int levelNumber, int levelCount) {
-    if (levelCount <= 0) {
+    // Numbers start at 1; below that, and for an empty list, there is no level (and no overflow).
+    if (levelCount <= 0 || levelNumber < 1) {
         return -1;
     }
-    // C++ division truncates, so the remainder takes the sign of the dividend.
-    const int index = (levelNumber - 1) % levelCount;
-    return index < 0 ? -1 : index;
+    return (levelNumber - 1) % levelCount;
 }
 
 const LevelSettings* LevelsController::GetCurrentLevelSettings() const {
-    const int number = Saves::CurrentLevel().Value();
+    PrefsInt& current = Saves::CurrentLevel();
+    if (current.Value() < 1 && !_levels.empty()) {
+        // The player is never left without a level.
+        Log::Warning("'{}': level number {} names no level; starting again at level 1", Owner().Path(),
+                     current.Value());
+        current.SetValue(1);
+    }
+    const int number = current.Value();
     const int index = LevelIndex(number, static_cast<int>(_levels.size()));
     if (index < 0) {
         Log::Error("'{}': no level for level number {} in a list of {}", Owner().Path(), number,

@@ -38,12 +38,18 @@ void ResultScreen::OnBecameInactive() {
 }
 
 void ResultScreen::ContinueButtonHandler() {
+    // Both stop at the largest number they can hold rather than wrap round.
     PrefsInt& softCurrency = Saves::SoftCurrency();
-    softCurrency.SetValue(softCurrency.Value() + _reward);
+    if (!softCurrency.Add(_reward)) {
+        Log::Warning("the reward of {} does not fit the balance; it stays at {}", _reward,
+                     softCurrency.Value());
+    }
     TraceLine("reward_credited").Field("reward", _reward).Field("balance", softCurrency.Value());
 
     PrefsInt& currentLevel = Saves::CurrentLevel();
-    currentLevel.SetValue(currentLevel.Value() + 1);
+    if (!currentLevel.Add(1)) {
+        Log::Warning("level {} is the last level number; the game stays on it", currentLevel.Value());
+    }
 
     // AD MANAGER HOOK: the ad manager does not exist yet. When it does, this is where
     //     if (AdvertisingManager* ads = AdvertisingManager::Instance()) {

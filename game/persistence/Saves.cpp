@@ -5,6 +5,7 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -32,13 +33,14 @@ struct Saves::Table {
     PrefsInt IsRaidButtonClicked{Saves::RAID_BUTTON_KEY, 0};
     PrefsDouble SurviveTopScore{Saves::SURVIVE_TOP_SCORE_KEY, 0};
     PrefsString GameplayType{Saves::GAMEPLAY_TYPE_KEY, std::string()};
-    PrefsInt CurrentLevel{Saves::CURRENT_LEVEL_KEY, 1};
+    // A level number below 1 builds no level, and the coins never go negative.
+    PrefsInt CurrentLevel{Saves::CURRENT_LEVEL_KEY, 1, 1, std::numeric_limits<std::int32_t>::max()};
     PrefsInt CurrentLocationIndex{Saves::CURRENT_LOCATION_INDEX_KEY, 0};
     PrefsInt CurrentAnalyticsLevel{Saves::CURRENT_ANALYTICS_LEVEL_KEY, 1};
     PrefsInt CurrentSurviveLevel{Saves::CURRENT_SURVIVE_LEVEL_KEY, 1};
     PrefsInt CurrentBonusLevel{Saves::CURRENT_BONUS_LEVEL_KEY, 0};
-    PrefsInt SoftCurrency{Saves::SOFT_CURRENCY_KEY, 0};
-    PrefsInt HardCurrency{Saves::HARD_CURRENCY_KEY, 0};
+    PrefsInt SoftCurrency{Saves::SOFT_CURRENCY_KEY, 0, 0, std::numeric_limits<std::int32_t>::max()};
+    PrefsInt HardCurrency{Saves::HARD_CURRENCY_KEY, 0, 0, std::numeric_limits<std::int32_t>::max()};
     PrefsDouble SpenSoftCurrency{Saves::SPEND_SOFT_CURRENCY_KEY, 0};
     PrefsInt InterstitialShowCount{Saves::INTERSTITIAL_SHOW_KEY, 0};
     PrefsInt InterstitialTotalCount{Saves::INTERSTITAL_TOTAL_KEY, 0};

@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "game/gameplay/LevelsController.h"
 
+#include <limits>
+
 using namespace furnish;
 using namespace furnish::test;
 
@@ -38,7 +40,7 @@ TEST_F(GameplayControllerTest, TheLevelNumberBuildsTheEntriesInOrderAndAgainFrom
     }
 }
 
-TEST_F(GameplayControllerTest, NoLevelForAnEmptyListAGapOrAnIndexBelowZero) {
+TEST_F(GameplayControllerTest, NoLevelForAnEmptyListOrAGap) {
     StartGame();
     SceneObject* lists = Spawn("Levels");
     ASSERT_NE(lists, nullptr);
@@ -47,13 +49,10 @@ TEST_F(GameplayControllerTest, NoLevelForAnEmptyListAGapOrAnIndexBelowZero) {
         int levelNumber;
         const char* message;
     };
-    const Case cases[] = {
-        {game->GetComponent<LevelsController>(), 0, "no level for level number 0 in a list of 3"},
-        {game->GetComponent<LevelsController>(), -1, "no level for level number -1 in a list of 3"},
-        {lists->Find("Empty")->GetComponent<LevelsController>(), 1,
-         "no level for level number 1 in a list of 0"},
-        {lists->Find("Gap")->GetComponent<LevelsController>(), 2,
-         "level list entry 1 (for level number 2) names no level"}};
+    const Case cases[] = {{lists->Find("Empty")->GetComponent<LevelsController>(), 1,
+                           "no level for level number 1 in a list of 0"},
+                          {lists->Find("Gap")->GetComponent<LevelsController>(), 2,
+                           "level list entry 1 (for level number 2) names no level"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Saves::CurrentLevel().SetValue(c.levelNumber);
@@ -63,14 +62,23 @@ TEST_F(GameplayControllerTest, NoLevelForAnEmptyListAGapOrAnIndexBelowZero) {
     }
 }
 
-TEST_F(GameplayControllerTest, WithoutALevelTheFirstRunBuildsNothing) {
-    Saves::CurrentLevel().SetValue(0);
-    ScopedLogCapture log;
-    StartGame();
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "no level for level number 0"));
-    EXPECT_EQ(game->Find("Rooms")->ChildCount(), 0u);
-    EXPECT_EQ(boxes->CurrentBox(), nullptr);
-    EXPECT_EQ(GameplayController::Instance()->CurrentRoom(), nullptr);
+TEST_F(GameplayControllerTest, ALevelNumberBelowOneStartsAgainAtLevelOne) {
+    for (const int number : {0, -1, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(number);
+        Saves::CurrentLevel().SetValue(number);
+        ScopedLogCapture log;
+        if (!GameplayController::Instance()) {
+            StartGame();
+        } else {
+            GameEvents::OnLevelRestarted.Raise();
+            RunFrames();
+        }
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, "starting again at level 1"));
+        ASSERT_NE(GameplayController::Instance()->CurrentLevelSettings(), nullptr);
+        EXPECT_EQ(GameplayController::Instance()->CurrentLevelSettings()->Name(), "First");
+        EXPECT_EQ(Saves::CurrentLevel().Value(), 1);
+        EXPECT_EQ(game->Find("Rooms")->ChildCount(), 1u);
+    }
 }
 
 TEST_F(GameplayControllerTest, TheFirstRunBuildsLevelOneAndShowsTheMainScreen) {

@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using namespace furnish;
 using namespace furnish::test;
 using ::testing::ElementsAre;
@@ -89,6 +91,21 @@ TEST_F(ResultScreenTest, AZeroRewardLeavesTheBalanceAloneButStillRaisesTheLevel)
     EXPECT_EQ(balanceChanges, 0);
     EXPECT_EQ(Saves::SoftCurrency().Value(), 100);
     EXPECT_EQ(Saves::CurrentLevel().Value(), 2);
+}
+
+TEST_F(ResultScreenTest, ContinueAtTheLargestNumbersKeepsTheCoinsAndTheLevelInsteadOfWrapping) {
+    constexpr std::int32_t LARGEST = std::numeric_limits<std::int32_t>::max();
+    Saves::SoftCurrency().SetValue(LARGEST - 10);
+    Saves::CurrentLevel().SetValue(LARGEST);
+    ShowResultWithReward(25);
+    ScopedLogCapture log;
+
+    PressContinue();
+
+    EXPECT_EQ(Saves::SoftCurrency().Value(), LARGEST);
+    EXPECT_EQ(Saves::CurrentLevel().Value(), LARGEST);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "does not fit the balance"));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "is the last level number"));
 }
 
 TEST_F(ResultScreenTest, TheRewardLabelIsAPlainDecimalNumber) {

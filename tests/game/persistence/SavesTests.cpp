@@ -244,4 +244,39 @@ TEST_F(SavesTest, AnUnreadableStoredDateGivesNowWithOneWarningAndTheRestOfTheTab
     EXPECT_EQ(Saves::CurrentLevel().Value(), 3);
 }
 
+TEST_F(SavesTest, StoredNumbersOutsideTheGamesRangeStartAgainFromTheDefaultWithAWarning) {
+    struct Case {
+        const char* key;
+        std::function<void(KeyValueStore&)> store;
+        std::function<std::int32_t()> read;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {Saves::CURRENT_LEVEL_KEY, [](KeyValueStore& s) { s.SetInt(Saves::CURRENT_LEVEL_KEY, INT32_MIN); },
+         [] { return Saves::CurrentLevel().Value(); }, 1},
+        {Saves::CURRENT_LEVEL_KEY, [](KeyValueStore& s) { s.SetInt(Saves::CURRENT_LEVEL_KEY, 0); },
+         [] { return Saves::CurrentLevel().Value(); }, 1},
+        {Saves::SOFT_CURRENCY_KEY, [](KeyValueStore& s) { s.SetInt(Saves::SOFT_CURRENCY_KEY, -40); },
+         [] { return Saves::SoftCurrency().Value(); }, 0},
+        {Saves::HARD_CURRENCY_KEY, [](KeyValueStore& s) { s.SetInt(Saves::HARD_CURRENCY_KEY, -1); },
+         [] { return Saves::HardCurrency().Value(); }, 0},
+    };
+    for (const Case& c : cases) {
+        c.store(*store);
+        ScopedLogCapture log;
+        Restart();
+        EXPECT_EQ(c.read(), c.expected) << c.key;
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, fmt::format("stored value '{}'", c.key))) << c.key;
+        store->DeleteAll();
+    }
+    // The ends of the range are the player's own.
+    store->SetInt(Saves::CURRENT_LEVEL_KEY, INT32_MAX);
+    store->SetInt(Saves::SOFT_CURRENCY_KEY, INT32_MAX);
+    ScopedLogCapture log;
+    Restart();
+    EXPECT_EQ(Saves::CurrentLevel().Value(), INT32_MAX);
+    EXPECT_EQ(Saves::SoftCurrency().Value(), INT32_MAX);
+    EXPECT_EQ(log->Count(LogLevel::Warning), 0u);
+}
+
 } // namespace
