@@ -1,6 +1,7 @@
 #include "apps/furnish/BotRun.h"
 
 #include "apps/furnish/GameSetup.h"
+#include "apps/furnish/HeadlessCapture.h"
 #include "apps/furnish/HeadlessRun.h"
 #include "apps/furnish/LevelBot.h"
 #include "engine/core/Log.h"
@@ -39,6 +40,15 @@ int RunBot(const CommandLineOptions& options) {
 
     const LevelBotSummary& summary = bot.Summary();
     std::vector<std::string> failures = summary.failures;
+    if (!options.screenshotFile.empty()) {
+        // The picture of where the bot left the game: the scenes as its last frame left them.
+        HeadlessCapture capture(setup);
+        capture.Request(options.screenshotFile);
+        capture.RenderRequests();
+        if (!capture.Error().empty()) {
+            failures.push_back(capture.Error());
+        }
+    }
     if (!bot.IsFinished()) {
         failures.push_back(fmt::format(
             "stopped after {} frames (--frames) before the planned levels were done", summary.frames));

@@ -81,21 +81,9 @@ std::string PlacementSearch::CellName(const PlacementCell& cell) {
 }
 
 bool PlacementSearch::Evaluate(Vec2 pointerPosition) {
-    const Camera* camera = GameCamera::FindCamera();
-    return camera && Evaluate(*camera, pointerPosition);
-}
-
-bool PlacementSearch::Evaluate(const Camera& camera, Vec2 pointerPosition) {
     const Vec2 offset = _item.FingerOffset();
-    const Vec3 screen(pointerPosition.x + offset.x, pointerPosition.y + offset.y, 0.0f);
-    // UpdatePosition keeps the previous verdict when its ray misses the floor, so a miss is
-    // answered here rather than read back as a stale result.
-    if (!Physics::Raycast(camera.ScreenPointToRay(screen), FLOOR_RAY_LENGTH, LayerMask::GetMask({"Floor"}))
-             .collider) {
-        return false;
-    }
     ++_evaluatedCount;
-    _item.UpdatePosition(screen);
+    _item.UpdatePosition(Vec3(pointerPosition.x + offset.x, pointerPosition.y + offset.y, 0.0f));
     return _item.RaycastInfo()._isValid;
 }
 
@@ -145,7 +133,7 @@ std::vector<PlacementSpot> PlacementSearch::FindSpots() {
         const Vec2 pointer = Vec2(screen.x, screen.y) - _item.FingerOffset();
         const bool reachable = screen.z > 0.0f && pointer.x >= 0.0f && pointer.y >= 0.0f &&
                                pointer.x < screenSize.x && pointer.y < screenSize.y;
-        if (!reachable || !Evaluate(*camera, pointer)) {
+        if (!reachable || !Evaluate(pointer)) {
             continue;
         }
         PlacementSpot spot = DescribeSpot(pointer, lattice);
@@ -171,7 +159,7 @@ std::vector<PlacementSpot> PlacementSearch::FindSpots() {
                          return a.contact > b.contact;
                      });
     if (!spots.empty()) {
-        Evaluate(*camera, spots.front().pointerPosition);
+        Evaluate(spots.front().pointerPosition);
     }
     return spots;
 }

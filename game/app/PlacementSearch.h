@@ -36,8 +36,7 @@ public:
     explicit PlacementSearch(InteriorObjectController& item);
 
     // Evaluates the spot under a finger position the way a drag there does; true when the item
-    // reports it valid. A position whose
-    // lifted point misses the floor is invalid and leaves the item as it was.
+    // reports it valid.
     bool Evaluate(Vec2 pointerPosition);
     // Every valid spot of the current room, best first, each reachable with a finger on screen.
     // The item is left evaluated at the best spot, so a release puts it there; with no valid
@@ -57,8 +56,6 @@ private:
     // The surface cells by group and lattice position, for looking up a cell's neighbours.
     class CellLattice;
 
-    // Evaluate, through a camera found once by the caller rather than once per candidate.
-    bool Evaluate(const Camera& camera, Vec2 pointerPosition);
     // The room's surface cells that this item's footprint rays can hit, in candidate order.
     std::vector<PlacementCell*> CandidateCells() const;
     // Whether the cell is taken for this item's kind (the occupant its rule refuses).

@@ -28,6 +28,8 @@
 #include "game/room/SceneObjectExtentions.h"
 #include "game/room/VectorExtentions.h"
 
+#include <glm/gtc/constants.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,8 +97,7 @@ void InteriorObjectController::Initialize() {
 void InteriorObjectController::Recalculate() {
     const Vec3 forward = Owner().Forward();
     if (std::abs(glm::dot(forward, Vec3(0.0f, 0.0f, 1.0f))) < QUARTER_TURN_TEST) {
-        const Vec3 size = _objectBounds.Size();
-        _objectBounds = AxisBox::FromCenterSize(_objectBounds.center, Vec3(size.z, size.y, size.x));
+        _objectBounds = SwapXZ(_objectBounds);
     }
 }
 
@@ -143,6 +144,8 @@ void InteriorObjectController::Activate() {
     item.SetPosition(spawn->Position());
     item.SetLocalScale(Vec3(1.0f));
     _lastValidPosition = item.Position();
+    _lastValidRotation = item.Rotation();
+    _lastValidBounds = _objectBounds;
     _isActive = true;
 }
 
@@ -226,6 +229,8 @@ void InteriorObjectController::OnPointerUp(const PointerEventData& eventData) {
     SceneObject& item = Owner();
     if (_objectRaycastInfo._isValid) {
         _lastValidPosition = item.Position();
+        _lastValidRotation = item.Rotation();
+        _lastValidBounds = _objectBounds;
         _lastSucessfullCells.emplace();
         for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
             if (PlacementCell* cell = info._targetCell.Get()) {
@@ -240,6 +245,7 @@ void InteriorObjectController::OnPointerUp(const PointerEventData& eventData) {
         OnPlaced.Raise();
     } else {
         item.SetPosition(_lastValidPosition);
+        SetFacing(_lastValidRotation, _lastValidBounds);
         if (_lastSucessfullCells) {
             for (const Ref<PlacementCell>& cell : *_lastSucessfullCells) {
                 if (cell) {
@@ -290,19 +296,24 @@ void InteriorObjectController::UpdatePosition(Vec3 screenPosition) {
         Log::Warning("item '{}' has no game camera to project the pointer through", Owner().Path());
         return;
     }
-    _lastEvaluatedPointer = screenPosition;
-    const RayHit floorHit = Physics::Raycast(camera->ScreenPointToRay(screenPosition), FLOOR_RAY_LENGTH,
-                                             LayerMask::GetMask({"Floor"}));
-    if (!floorHit.collider) {
-        return;
-    }
     const RoomObjectController* room = CurrentRoomController();
     if (!room) {
         return;
     }
+    const Ray pointerRay = camera->ScreenPointToRay(screenPosition);
+    const RayHit floorHit = Physics::Raycast(pointerRay, FLOOR_RAY_LENGTH, LayerMask::GetMask({"Floor"}));
+    // Over a wall, or beside the floor, the finger still leads: the item goes to the foot of the
+    // wall under it, or to the floor's nearest edge.
+    const std::optional<Vec3> floorPoint =
+        floorHit.collider ? std::optional<Vec3>(floorHit.point) : room->FloorPointAlong(pointerRay);
+    if (!floorPoint) {
+        return;
+    }
+    _lastEvaluatedPointer = screenPosition;
+    TurnTowardWallAt(*floorPoint, *room);
     Vec3& raycastPosition = _objectRaycastInfo._raycastPosition;
     const Vec3 size = _objectBounds.Size();
-    raycastPosition = floorHit.point;
+    raycastPosition = *floorPoint;
     raycastPosition.x = std::min(raycastPosition.x, room->MaxX() - size.x / 2.0f);
     raycastPosition.z = std::min(raycastPosition.z, room->MaxZ() - size.z / 2.0f);
 
@@ -372,6 +383,36 @@ float InteriorObjectController::GetHeight() const {
 
 void InteriorObjectController::UpdatePositionInternal(bool& isValid) {
     isValid = true;
+}
+
+void InteriorObjectController::TurnTowardWallAt(Vec3, const RoomObjectController&) {}
+
+void InteriorObjectController::TurnBackToward(Vec3 direction) {
+    SceneObject& item = Owner();
+    const Vec3 back = item.Forward();
+    const float angle =
+        std::atan2(back.z * direction.x - back.x * direction.z, back.x * direction.x + back.z * direction.z);
+    const int quarterTurns = static_cast<int>(std::lround(angle / glm::half_pi<float>()));
+    if (quarterTurns == 0) {
+        return;
+    }
+    // Only quarter turns, so the item's extent along x and z swaps or stays, as Recalculate has it.
+    const Quat turn =
+        glm::angleAxis(static_cast<float>(quarterTurns) * glm::half_pi<float>(), Vec3(0.0f, 1.0f, 0.0f));
+    SetFacing(turn * item.Rotation(), quarterTurns % 2 != 0 ? SwapXZ(_objectBounds) : _objectBounds);
+}
+
+void InteriorObjectController::SetFacing(Quat rotation, const AxisBox& bounds) {
+    Owner().SetRotation(rotation);
+    _objectBounds = bounds;
+    if (SceneObject* moving = _movingTransform.Get()) {
+        moving->SetRotation(rotation);
+    }
+}
+
+AxisBox InteriorObjectController::SwapXZ(const AxisBox& bounds) {
+    const Vec3 size = bounds.Size();
+    return AxisBox::FromCenterSize(bounds.center, Vec3(size.z, size.y, size.x));
 }
 
 bool InteriorObjectController::HoldsWhereItStands() const {

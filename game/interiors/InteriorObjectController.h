@@ -122,6 +122,12 @@ protected:
     // Whether a spot found valid still holds once the item stands snapped on it; the base
     // rule depends on nothing the snap changes.
     virtual bool HoldsWhereItStands() const;
+    // Turns the item, before the clamp, for the floor point its finger leads it to; the base
+    // keeps its facing.
+    virtual void TurnTowardWallAt(Vec3 floorPoint, const RoomObjectController& room);
+    // Turns the item about the vertical axis by the quarter turns that bring its back (local +Z)
+    // nearest to the direction, with its bounds and its model.
+    void TurnBackToward(Vec3 direction);
     // The footprint template to copy; the base loads "DimensionsCell_Object".
     virtual TemplateRef GetDimensionsCell();
 
@@ -144,19 +150,25 @@ private:
     RoomObjectController* CurrentRoomController() const;
     // The names of the cells claimed at the last valid release, for the trace.
     std::vector<std::string> ClaimedCellPaths() const;
+    // Gives the item, and its model, the rotation, and the bounds that go with it.
+    void SetFacing(Quat rotation, const AxisBox& bounds);
+    // The box with its sizes along x and z swapped: the extent after a quarter turn.
+    static AxisBox SwapXZ(const AxisBox& bounds);
 
-    Ref<DimensionsCell> _dimensionsCell;       // the item's footprint
-    bool _isActive = false;                    // set once by Activate
-    Ref<Camera> _gameCamera;                   // pointer positions are projected through it
-    Vec3 _lastValidPosition{0.0f};             // where an invalid release puts the item back
-    Ref<SceneObject> _connectingSurfaceObject; // child 0: the cells other items stand on
-    Ref<Animator> _animator;                   // the root's animator; the moving object's once activated
-    Vec3 _refVelocity{0.0f};                   // velocity state of the model's smoothing
-    bool _isMaterialsBackups = false;          // the model's renderers have materials of their own
-    Ref<SceneObject> _movingTransform;         // carries the visible model; none before activation
-    bool _isDragging = false;                  // a lift is in progress
-    AxisBox _objectBounds;                     // the item's world extent, from its box collider
-    Vec2 _fingerOffset{0.0f};                  // the lift applied to pointer positions on this screen
+    Ref<DimensionsCell> _dimensionsCell;             // the item's footprint
+    bool _isActive = false;                          // set once by Activate
+    Ref<Camera> _gameCamera;                         // pointer positions are projected through it
+    Vec3 _lastValidPosition{0.0f};                   // where an invalid release puts the item back
+    Quat _lastValidRotation{1.0f, 0.0f, 0.0f, 0.0f}; // and how it faced there
+    AxisBox _lastValidBounds;                        // and its extent there
+    Ref<SceneObject> _connectingSurfaceObject;       // child 0: the cells other items stand on
+    Ref<Animator> _animator;           // the root's animator; the moving object's once activated
+    Vec3 _refVelocity{0.0f};           // velocity state of the model's smoothing
+    bool _isMaterialsBackups = false;  // the model's renderers have materials of their own
+    Ref<SceneObject> _movingTransform; // carries the visible model; none before activation
+    bool _isDragging = false;          // a lift is in progress
+    AxisBox _objectBounds;             // the item's world extent, from its box collider
+    Vec2 _fingerOffset{0.0f};          // the lift applied to pointer positions on this screen
     std::optional<std::vector<Ref<PlacementCell>>> _lastSucessfullCells; // claimed at the last valid release
     std::optional<Vec3> _lastEvaluatedPointer; // the screen point of the latest evaluation of this lift
 };

@@ -1,10 +1,20 @@
 #include "game/interiors/InteriorObjectWallController.h"
 
 #include "engine/content/ComponentType.h"
+#include "engine/scene/SceneObject.h"
 #include "game/room/DimensionsCellWall.h"
 #include "game/room/PlacementCell.h"
+#include "game/room/RoomObjectController.h"
+
+#include <cmath>
 
 namespace furnish {
+
+namespace {
+// How near the spot where it would hang on a wall a wall item must be led to turn to that wall:
+// half a cell, within which it snaps onto the wall's row anyway.
+constexpr float WALL_REACH = 0.25f;
+} // namespace
 
 bool InteriorObjectWallController::IsOnWall() const {
     // Only a wall footprint senses walls; any other footprint never counts as on the wall.
@@ -25,6 +35,20 @@ void InteriorObjectWallController::UpdatePositionInternal(bool& isValid) {
             return;
         }
     }
+}
+
+void InteriorObjectWallController::TurnTowardWallAt(Vec3 floorPoint, const RoomObjectController& room) {
+    // How far past the spot where the item would hang on each wall the finger leads it; the
+    // item's depth is its extent along its back, whichever way it faces now.
+    const Vec3 back = Owner().Forward();
+    const Vec3 size = ObjectBounds().Size();
+    const float depth = std::abs(back.x) > std::abs(back.z) ? size.x : size.z;
+    const float pastX = floorPoint.x - (room.MaxX() - depth / 2.0f);
+    const float pastZ = floorPoint.z - (room.MaxZ() - depth / 2.0f);
+    if (pastX < -WALL_REACH && pastZ < -WALL_REACH) {
+        return; // against no wall: it keeps the facing of the wall it came from
+    }
+    TurnBackToward(pastX > pastZ ? Vec3(1.0f, 0.0f, 0.0f) : Vec3(0.0f, 0.0f, 1.0f));
 }
 
 bool InteriorObjectWallController::HoldsWhereItStands() const {

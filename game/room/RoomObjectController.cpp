@@ -2,10 +2,14 @@
 
 #include "engine/content/ComponentType.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/scene/SceneObject.h"
 #include "game/room/FloorCreater.h"
 #include "game/room/WallObject.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -36,6 +40,54 @@ AxisBox RoomObjectController::FloorCellBounds() const {
         return {};
     }
     return floorCreater->FloorCellBounds();
+}
+
+std::optional<AxisBox> RoomObjectController::FloorBounds() const {
+    if (!_floorBounds) {
+        const int floorLayer = PhysicsLayers::LayerFromName("Floor");
+        std::vector<BoxCollider*> colliders;
+        Owner().GetComponentsInChildren(colliders, Inactive::Skip);
+        std::optional<AxisBox> bounds;
+        for (const BoxCollider* collider : colliders) {
+            if (collider->Owner().Layer() != floorLayer || collider->IsTrigger()) {
+                continue;
+            }
+            const AxisBox box = collider->Bounds();
+            bounds = bounds ? AxisBox::FromMinMax(glm::min(bounds->Min(), box.Min()),
+                                                  glm::max(bounds->Max(), box.Max()))
+                            : box;
+        }
+        _floorBounds = bounds;
+    }
+    return *_floorBounds;
+}
+
+std::optional<Vec3> RoomObjectController::FloorPointAlong(const Ray& ray) const {
+    const std::optional<AxisBox> floor = FloorBounds();
+    if (!floor) {
+        return std::nullopt;
+    }
+    const Vec3 low = floor->Min();
+    const Vec3 high = floor->Max();
+    // The first of the three faces the ray heads for; a face it moves away from or along is
+    // never reached.
+    float distance = std::numeric_limits<float>::infinity();
+    const auto reach = [&distance](float origin, float direction, float face, bool downward) {
+        if (downward ? direction < 0.0f : direction > 0.0f) {
+            const float along = (face - origin) / direction;
+            if (along >= 0.0f) {
+                distance = std::min(distance, along);
+            }
+        }
+    };
+    reach(ray.origin.y, ray.direction.y, high.y, true);
+    reach(ray.origin.x, ray.direction.x, MaxX(), false);
+    reach(ray.origin.z, ray.direction.z, MaxZ(), false);
+    if (!std::isfinite(distance)) {
+        return std::nullopt;
+    }
+    const Vec3 point = ray.GetPoint(distance);
+    return Vec3(std::clamp(point.x, low.x, high.x), high.y, std::clamp(point.z, low.z, high.z));
 }
 
 void RoomObjectController::CalculateLimits() const {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ray.h"
 #include "engine/scene/Component.h"
 
 #include <optional>
@@ -31,6 +32,15 @@ public:
     float MaxZ() const;
     // The bounds of the floor cell object of _floorCreater, as it stands now.
     AxisBox FloorCellBounds() const;
+    // The bounds of the room's "Floor" colliders together, at the first read; none when the room
+    // has none.
+    std::optional<AxisBox> FloorBounds() const;
+    // Where a pointer ray that misses the floor collider meets the room: the point at which it
+    // leaves the room's inside (through the floor's top, or the +X or +Z wall's face, whichever
+    // it reaches first), put down on the floor's top and kept within the floor's extent along
+    // x and z. A finger over a wall so finds the foot of the wall below it, one beside the floor
+    // the floor's nearest edge. None for a ray that never gets there or a room without a floor.
+    std::optional<Vec3> FloorPointAlong(const Ray& ray) const;
 
 private:
     // Weighs every active wall marker of the room on both axes and caches both limits.
@@ -39,6 +49,8 @@ private:
     Ref<FloorCreater> _floorCreater;    // the room's floor grid parameters; set in the template
     mutable std::optional<float> _maxZ; // cached MaxZ; absent until first asked
     mutable std::optional<float> _maxX; // cached MaxX; absent until first asked
+    mutable std::optional<std::optional<AxisBox>>
+        _floorBounds; // cached FloorBounds; absent until first asked
 };
 
 } // namespace furnish

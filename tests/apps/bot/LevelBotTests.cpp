@@ -113,3 +113,23 @@ TEST(LevelBot, RunsCutShortAndBadOptionsFail) {
         EXPECT_EQ(run.Run(arguments), 2) << run.Output();
     }
 }
+
+TEST(LevelBot, AScreenshotShowsWhereTheBotLeftTheGameOrTheRunFails) {
+    const FurnishRun run;
+    ASSERT_EQ(run.Run(BotRun(run, "--bot-levels 1 --screenshot " + run.Path("end.png"))), 0) << run.Output();
+    // A PNG of the screen's size: the signature, then the IHDR chunk's width and height.
+    const std::string png = run.Read("end.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    const auto bigEndian = [&png](std::size_t at) {
+        return static_cast<unsigned char>(png[at]) << 24 | static_cast<unsigned char>(png[at + 1]) << 16 |
+               static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(bigEndian(16), 720);
+    EXPECT_EQ(bigEndian(20), 1280);
+
+    // A file that cannot be written (its folder is a file) fails the run, naming it.
+    EXPECT_EQ(run.Run(BotRun(run, "--bot-levels 1 --screenshot " + run.Path("end.png/inner.png"))), 1);
+    EXPECT_NE(run.Output().find("inner.png"), std::string::npos) << run.Output();
+}

@@ -87,11 +87,11 @@ TEST_F(PlacementSearchTest, CoversEveryGridPositionWithSpotsTheItemAcceptsAndARe
         EXPECT_TRUE(Near(bed->Owner().Position(), spot.itemPosition));
     }
 
-    // A finger whose lifted point misses the floor is no spot, and the item stays put.
-    const Vec3 before = bed->Owner().Position();
+    // A finger whose lifted point lies past the floor is judged as a drag there is: the item
+    // waits at the floor's edge, off the grid.
     const Vec3 offFloor = context.camera->WorldToScreenPoint({-4.4f, 0, 0});
     EXPECT_FALSE(search.Evaluate(Vec2(offFloor.x, offFloor.y) - bed->FingerOffset()));
-    EXPECT_TRUE(Near(bed->Owner().Position(), before));
+    EXPECT_NEAR(bed->Owner().Position().x, -4.0f, 1e-4f);
 
     // The best spot is where the search leaves the item, so a release claims its cells.
     const std::optional<PlacementSpot> best = search.FindBest();
@@ -160,21 +160,28 @@ TEST_F(PlacementSearchTest, LeavesTheSpawnPointFreeWhenItCan) {
 
 TEST_F(PlacementSearchTest, WallItemsFindTheWallsAndAReleaseThereHolds) {
     context.AddFloor();
-    Wall* mirror = Lifted<Wall>("Mirror", {0.5f, 1, 1}); // one column deep: it hangs on the +X wall
+    Wall* mirror = Lifted<Wall>("Mirror", {1, 1, 0.5f}); // two wide, one deep: it hangs on either wall
     PlacementSearch search(*mirror);
     const std::vector<PlacementSpot> spots = search.FindSpots();
     ASSERT_FALSE(spots.empty());
+    std::set<bool> walls; // true for the +X wall, false for the +Z wall
     for (const PlacementSpot& spot : spots) {
+        const bool onX = std::abs(spot.cells.front()->Owner().Position().x - 2.75f) < 1e-4f &&
+                         std::abs(spot.cells.back()->Owner().Position().x - 2.75f) < 1e-4f;
+        walls.insert(onX);
+
         for (const Ref<PlacementCell>& cell : spot.cells) {
-            EXPECT_NEAR(cell->Owner().Position().x, 2.75f, 1e-4f);
+            EXPECT_NEAR(onX ? cell->Owner().Position().x : cell->Owner().Position().z, onX ? 2.75f : 3.75f,
+                        1e-4f);
         }
     }
+    EXPECT_EQ(walls.size(), 2u);
     context.ReleaseAt(*mirror, spots.front().pointerPosition);
     ASSERT_TRUE(mirror->LastSucessfullCells().has_value());
     EXPECT_EQ(Cells(*mirror->LastSucessfullCells()), Cells(spots.front().cells));
 
     // A second wall item cannot hang over the first one's cells.
-    Wall* picture = Lifted<Wall>("Picture", {0.5f, 1, 1});
+    Wall* picture = Lifted<Wall>("Picture", {1, 1, 0.5f});
     for (const PlacementSpot& spot : PlacementSearch(*picture).FindSpots()) {
         for (const Ref<PlacementCell>& cell : spot.cells) {
             EXPECT_FALSE(mirror->LastSucessfullCells()->front() == cell);

@@ -247,20 +247,78 @@ TEST(InteriorObjectController, TheClampHoldsTheItemInsideThePlusXAndPlusZWallsOn
     }
 }
 
-TEST(InteriorObjectController, APointerOverNoFloorLeavesEverythingAsItWas) {
+TEST(InteriorObjectController, TheItemFollowsAPointerPastTheFloorSurfaceHeldToTheRoom) {
+    // The floor surface reaches x in [-4, 6] and z in [-6, 6]; the camera looks straight down.
+    struct Case {
+        const char* name;
+        Vec3 pointer;
+        Vec3 expected;
+        bool isValid;
+    };
+    const Case cases[] = {
+        {"past its -X edge: at the edge, off the grid", {-4.4f, 0, 0.1f}, {-4, FLOOR_HEIGHT, 0.1f}, false},
+        {"past its +Z edge: against the +Z wall", {0.1f, 0, 7.0f}, {0, FLOOR_HEIGHT, 3.5f}, true},
+        {"past its -Z edge: at the edge, off the grid", {0.1f, 0, -7.0f}, {0.1f, FLOOR_HEIGHT, -6}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InteriorsTestContext context;
+        context.AddFloor();
+        auto* item = context.AddItem<InteriorObjectGeneralController>("Chair", {1, 1, 1});
+        item->Activate();
+        context.Lift(*item, {0.1f, 0, 0.1f});
+        EventJournal journal(*item);
+        context.Drag(*item, c.pointer);
+        EXPECT_EQ(journal.lines,
+                  (std::vector<std::string>{Hand(context.lastPointer.position + item->FingerOffset())}));
+        EXPECT_TRUE(Near(item->Owner().Position(), c.expected));
+        EXPECT_EQ(item->RaycastInfo()._isValid, c.isValid);
+    }
+}
+
+TEST(InteriorObjectController, AWallItemTurnsToHangOnTheWallItIsLedAgainst) {
     InteriorsTestContext context;
     context.AddFloor();
-    auto* item = context.AddItem<InteriorObjectGeneralController>("Chair", {1, 1, 1});
-    item->Activate();
-    context.Lift(*item, {0.1f, 0, 0.1f});
-    EventJournal journal(*item);
+    // Two cells wide and one deep, its back to +Z, as the content makes wall items.
+    auto* picture = context.AddItem<InteriorObjectWallController>("Picture", {1, 1, 0.5f});
+    picture->Activate();
+    SceneObject& root = picture->Owner();
+    const auto backOf = [](const SceneObject& object) {
+        return object.Forward();
+    };
 
-    context.Drag(*item, {-4.4f, 0, 0.1f}); // past the floor surface's -X edge at -4
-    EXPECT_TRUE(journal.lines.empty());    // no hand update either
-    EXPECT_TRUE(Near(item->Owner().Position(), {0, FLOOR_HEIGHT, 0}));
-    EXPECT_TRUE(item->RaycastInfo()._isValid);
-    context.Release(*item);
-    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"placed", "activity Chair false"}));
+    // Against the +Z wall it keeps its facing.
+    context.Lift(*picture, {0.1f, 0, 5.5f});
+    EXPECT_TRUE(picture->RaycastInfo()._isValid);
+    EXPECT_TRUE(Near(backOf(root), {0, 0, 1}));
+    EXPECT_TRUE(Near(root.Position(), {0, FLOOR_HEIGHT, 3.75f}));
+
+    // Led to the +X wall it turns its back to it, with its extent and its model, and hangs there.
+    context.Drag(*picture, {5, 0, 0.1f});
+    EXPECT_TRUE(picture->RaycastInfo()._isValid);
+    EXPECT_TRUE(Near(backOf(root), {1, 0, 0}));
+    EXPECT_TRUE(Near(backOf(*picture->MovingTransform()), {1, 0, 0}));
+    EXPECT_TRUE(Near(picture->ObjectBounds().Size(), {0.5f, 1, 1}));
+    EXPECT_NEAR(root.Position().x, 2.75f, 1e-5f);
+
+    // In the room's middle it keeps the facing of the wall it came from.
+    context.Drag(*picture, {0.1f, 0, 0.1f});
+    EXPECT_FALSE(picture->RaycastInfo()._isValid);
+    EXPECT_TRUE(Near(backOf(root), {1, 0, 0}));
+
+    // Placed on the +X wall, then turned toward the +Z wall and dropped off the walls: it goes
+    // back to the +X wall facing it again.
+    context.Drag(*picture, {5, 0, 0.1f});
+    context.Release(*picture);
+    ASSERT_TRUE(picture->LastSucessfullCells().has_value());
+    const Vec3 hung = root.Position();
+    context.Lift(*picture, {0.1f, 0, 5.5f});
+    EXPECT_TRUE(Near(backOf(root), {0, 0, 1}));
+    context.Drag(*picture, {0.1f, 0, 0.1f});
+    context.Release(*picture);
+    EXPECT_TRUE(Near(root.Position(), hung));
+    EXPECT_TRUE(Near(backOf(root), {1, 0, 0}));
+    EXPECT_TRUE(Near(picture->ObjectBounds().Size(), {0.5f, 1, 1}));
 }
 
 TEST(InteriorObjectController, AValidSpotSnapsTheFirstFootprintCellOntoItsTargetCell) {

@@ -24,8 +24,11 @@ using Floor = InteriorObjectFloorController;
 using Carpet = InteriorObjectFloorCarpetController;
 using Wall = InteriorObjectWallController;
 
-const Vec3 ITEM{1, 1, 1};         // a 2 x 2 footprint
-const Vec3 WALL_ITEM{0.5f, 1, 1}; // one column deep, two rows along the +X wall
+const Vec3 ITEM{1, 1, 1}; // a 2 x 2 footprint
+// Two cells wide and one deep, its back to +Z; led to the +X wall it turns to hang there.
+const Vec3 WALL_ITEM{1, 1, 0.5f};
+// A standing item over the cells a wall item holds on the +X wall.
+const Vec3 ALONG_X_WALL{0.5f, 1, 1};
 const Vec3 RUG{1, 0.02f, 1};
 const Vec3 AGAINST_WALL{5, 0, 0.1f}; // clamped to x = 2.75: the column touches the +X wall
 
@@ -81,7 +84,7 @@ void AddFloorEndingShortOfTheWall(Context& context) {
 void AddCellsLeftToAWallItem(Context& context) {
     context.AddFloor();
     const InteriorObjectController* mirror = Placed<Wall>(context, "Mirror", WALL_ITEM, AGAINST_WALL);
-    Floor* dresser = Placed<Floor>(context, "Dresser", WALL_ITEM, AGAINST_WALL);
+    Floor* dresser = Placed<Floor>(context, "Dresser", ALONG_X_WALL, AGAINST_WALL);
     context.Drop(*dresser, {-2.1f, 0, -2.1f});
     const PlacementCell* cell = context.CellBelow({2.75f, 0, 0.25f});
     EXPECT_EQ(cell->PlacedObject(), mirror);
@@ -159,9 +162,9 @@ TEST(PlacementRules, GeneralItemsStandOnOneGroupSharingCellsOnlyWithWallItemsAnd
          In<General>(AddBedLeftOnItsCellsByACarpet),
          {2.6f, 0, 0.1f},
          false},
-        {"over cells held by a wall item", AfterPlacing<Wall, General>(WALL_ITEM, AGAINST_WALL, WALL_ITEM),
+        {"over cells held by a wall item", AfterPlacing<Wall, General>(WALL_ITEM, AGAINST_WALL, ALONG_X_WALL),
          AGAINST_WALL, true},
-        {"over cells a floor item left to a wall item", In<General>(AddCellsLeftToAWallItem, WALL_ITEM),
+        {"over cells a floor item left to a wall item", In<General>(AddCellsLeftToAWallItem, ALONG_X_WALL),
          AGAINST_WALL, true},
     });
 }
@@ -183,7 +186,7 @@ TEST(PlacementRules, FloorItemsStandOnOneFloorGroupAndOnIgnoredFloorGroupsAnywhe
          In<Floor>(AddBedLeftOnItsCellsByACarpet),
          {2.6f, 0, 0.1f},
          false},
-        {"over cells held by a wall item", AfterPlacing<Wall, Floor>(WALL_ITEM, AGAINST_WALL, WALL_ITEM),
+        {"over cells held by a wall item", AfterPlacing<Wall, Floor>(WALL_ITEM, AGAINST_WALL, ALONG_X_WALL),
          AGAINST_WALL, true},
     });
 }
@@ -211,7 +214,7 @@ TEST(PlacementRules, WallItemsNeedTheWallUnderEveryCellAndNoOtherWallItemBelow) 
         {"against the wall beside the grid", In<Wall>(AddFloorEndingShortOfTheWall, WALL_ITEM), AGAINST_WALL,
          false},
         {"over cells listing a floor item only",
-         AfterPlacing<Floor, Wall>(WALL_ITEM, AGAINST_WALL, WALL_ITEM), AGAINST_WALL, true},
+         AfterPlacing<Floor, Wall>(ALONG_X_WALL, AGAINST_WALL, WALL_ITEM), AGAINST_WALL, true},
         {"over cells listing a wall item", AfterPlacing<Wall, Wall>(WALL_ITEM, AGAINST_WALL, WALL_ITEM),
          AGAINST_WALL, false},
         {"over cells a floor item left to a wall item", In<Wall>(AddCellsLeftToAWallItem, WALL_ITEM),

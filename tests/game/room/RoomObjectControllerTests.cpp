@@ -5,6 +5,7 @@
 #include "game/room/FloorCreater.h"
 #include "game/room/RoomDesignObject.h"
 #include "game/room/WallObject.h"
+#include "tests/support/Near.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +139,45 @@ TEST_F(RoomObjectControllerTest, RoomTemplateLoadsWithItsLimitsAndDesigns) {
     ASSERT_EQ(designs.size(), 2u);
     EXPECT_EQ(designs[0]->Icon().Name(), "Icon_Wood");
     EXPECT_EQ(designs[1]->Icon().Name(), "Icon_Marble");
+}
+
+TEST_F(RoomObjectControllerTest, APointerRayMissingTheFloorMeetsTheRoomWhereItLeavesIt) {
+    // Walls put MaxX at 2.9 and MaxZ at 2.4; the floor's top is at 0, from x = -3 to 2.9 and
+    // z = -4 to 2.4.
+    AddWall("WallRight", {3.0f, 1, 0});
+    AddWall("WallBack", {0, 1, 2.5f});
+    SceneObject* floor = context.Create("FloorSurface", room);
+    floor->SetLayer(PhysicsLayers::LayerFromName("Floor"));
+    floor->SetPosition({-0.05f, -0.5f, -0.8f});
+    floor->AddComponent<BoxCollider>()->SetSize({5.9f, 1, 6.4f});
+    // Neither another layer's collider nor a trigger on the floor layer counts as floor.
+    context.Create("Rug", room)->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+    SceneObject* sensor = context.Create("Sensor", room);
+    sensor->SetLayer(PhysicsLayers::LayerFromName("Floor"));
+    BoxCollider* trigger = sensor->AddComponent<BoxCollider>();
+    trigger->SetSize({20, 20, 20});
+    trigger->SetIsTrigger(true);
+
+    struct Case {
+        const char* name;
+        Ray ray;
+        std::optional<Vec3> expected;
+    };
+    const Vec3 eye{0, 5, -6};
+    const Case cases[] = {
+        {"over the back wall: the wall's foot below the finger",
+         {eye, glm::normalize(Vec3{1, 0, 8.4f})},
+         Vec3{1, 0, 2.4f}},
+        {"over the right wall", {eye, glm::normalize(Vec3{2.9f, -2, 4})}, Vec3{2.9f, 0, -2}},
+        {"down beside the floor: its nearest edge", {eye, glm::normalize(Vec3{-5, -5, 1})}, Vec3{-3, 0, -4}},
+        {"up and away from both walls: nowhere", {eye, glm::normalize(Vec3{-1, 1, 0})}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Vec3> point = controller->FloorPointAlong(c.ray);
+        ASSERT_EQ(point.has_value(), c.expected.has_value());
+        if (point) {
+            EXPECT_TRUE(Near(*point, *c.expected, 1e-4f)) << point->x << "," << point->y << "," << point->z;
+        }
+    }
 }
