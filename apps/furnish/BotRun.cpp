@@ -12,7 +12,12 @@
 
 namespace furnish {
 
-int RunBot(const CommandLineOptions& options) {
+int RunBot(const CommandLineOptions& given) {
+    // The bot plays the game's levels; without --scene it starts in the game scene itself.
+    CommandLineOptions options = given;
+    if (options.scene.empty()) {
+        options.scene = std::string(GameSetup::GAME_SCENE);
+    }
     GameSetup setup;
     Result<std::string> prepared = setup.PrepareRun(options);
     if (!prepared) {

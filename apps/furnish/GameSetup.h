@@ -13,7 +13,10 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/GameContent.h"
+#include "services/remote/RemoteConfiguration.h"
+#include "services/remote/RemoteSettings.h"
 #include "services/settings/Settings.h"
+#include "services/tracking/TrackingAuthorization.h"
 
 #include <filesystem>
 #include <memory>
@@ -24,8 +27,10 @@ namespace furnish {
 
 class GameSetup {
 public:
-    // The first scene of the build, loaded when no --scene is given.
-    static constexpr std::string_view FIRST_SCENE = "Game_Scene";
+    // The first scene of the build, loaded when no --scene is given: the consent gate.
+    static constexpr std::string_view FIRST_SCENE = "Entry";
+    // The scene of the game itself, which the start sequence loads last.
+    static constexpr std::string_view GAME_SCENE = "Game_Scene";
     // Frames a scene may take to load before LoadSceneNow gives up on it.
     static constexpr int LOAD_FRAME_LIMIT = 600;
 
@@ -71,6 +76,9 @@ private:
     std::unique_ptr<FileLogSink> _fileSink;
     Settings _settings;
     std::unique_ptr<net::IHttpClient> _http;
+    std::unique_ptr<IRemoteSettings> _remoteSettings;
+    std::unique_ptr<IRemoteConfiguration> _remoteConfiguration;
+    std::unique_ptr<ITrackingAuthorization> _tracking;
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<Physics> _physics;

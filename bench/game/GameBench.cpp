@@ -116,13 +116,13 @@ void BM_BotLevels(benchmark::State& state) {
         state.SkipWithError(ready.Error().c_str());
         return;
     }
-    Result<LevelBotPlan> plan = LevelBotPlan::ForScene(std::string(GameSetup::FIRST_SCENE), 0);
+    Result<LevelBotPlan> plan = LevelBotPlan::ForScene(std::string(GameSetup::GAME_SCENE), 0);
     if (!plan) {
         state.SkipWithError(plan.Error().c_str());
         return;
     }
     Engine& engine = setup.GetEngine();
-    engine.Scenes().LoadSceneAsync(std::string(GameSetup::FIRST_SCENE), LoadSceneMode::Single);
+    engine.Scenes().LoadSceneAsync(std::string(GameSetup::GAME_SCENE), LoadSceneMode::Single);
     double levels = 0.0;
     double frames = 0.0;
     double items = 0.0;

@@ -90,7 +90,7 @@ FurnishedLevel::~FurnishedLevel() {
 
 Result<void> FurnishedLevel::ChooseLevel() {
     Result<LevelList::Levels> levels =
-        LevelList::OfScene(_setup.Content().GetResources(), GameSetup::FIRST_SCENE);
+        LevelList::OfScene(_setup.Content().GetResources(), GameSetup::GAME_SCENE);
     if (!levels) {
         return Failure{levels.Error()};
     }
@@ -108,7 +108,7 @@ Result<void> FurnishedLevel::ChooseLevel() {
         }
     }
     if (chosen == 0) {
-        return Failure{fmt::format("scene '{}' lists no levels", GameSetup::FIRST_SCENE)};
+        return Failure{fmt::format("scene '{}' lists no levels", GameSetup::GAME_SCENE)};
     }
     const LevelSettings& level = *levels.Value()[static_cast<std::size_t>(chosen) - 1];
     _levelName = level.Name();
@@ -141,7 +141,7 @@ Result<void> FurnishedLevel::Prepare() {
     _presenter = std::move(presenter.Value());
     PrepareScenePresenter(*_presenter, _setup);
 
-    const std::string scene(GameSetup::FIRST_SCENE);
+    const std::string scene(GameSetup::GAME_SCENE);
     if (Result<void> loaded = _setup.LoadSceneNow(scene, FRAME_STEP); !loaded) {
         return loaded;
     }

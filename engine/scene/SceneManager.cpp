@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 #include <algorithm>
 
@@ -102,6 +103,7 @@ void SceneManager::Complete(Pending& pending) {
             Log::Error("cannot unload scene '{}': it is not loaded", pending.name);
         }
         operation._succeeded = known;
+        TraceLine("scene_unloaded").Field("scene", pending.name).Field("succeeded", known);
     } else {
         SceneBuilder builder = _source ? _source(pending.name) : SceneBuilder{};
         if (!builder) {
@@ -122,6 +124,10 @@ void SceneManager::Complete(Pending& pending) {
             operation._scene = scene;
             operation._succeeded = true;
         }
+        TraceLine("scene_loaded")
+            .Field("scene", pending.name)
+            .Field("mode", pending.mode == LoadSceneMode::Single ? "single" : "additive")
+            .Field("succeeded", operation._succeeded);
     }
     operation._done = true;
     operation.Completed.Raise(&operation);

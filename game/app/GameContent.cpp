@@ -1,6 +1,10 @@
 #include "game/app/GameContent.h"
 
+#include "game/app/AppComponents.h"
 #include "game/app/MaterialColor.h"
+#include "game/consent/ConsentComponents.h"
+#include "game/remotes/RemoteConfigAssets.h"
+#include "game/remotes/RemotesComponents.h"
 
 #include "engine/animation/AnimationContent.h"
 #include "engine/content/ContentSceneSource.h"
@@ -37,10 +41,14 @@ GameContent::GameContent(std::string contentRoot)
     RegisterRoomComponents(components);
     RegisterInteriorsComponents(components);
     RegisterGuiComponents(components);
+    RegisterAppComponents(components);
+    RegisterRemotesComponents(components);
+    RegisterConsentComponents(components);
     _resources.SetLayerLookup([](std::string_view name) { return PhysicsLayers::LayerFromName(name); });
     RegisterGraphicsAssets(_resources.Assets());
     RegisterAnimationAssets(_resources.Assets(), _animations);
     RegisterLevelAssets(_resources);
+    RegisterRemoteConfigAssets(_resources);
 }
 
 Result<void> GameContent::LoadMaterials() {

@@ -34,7 +34,7 @@ TEST(ContentChecker, TheGamesContentHasNoFaults) {
     EXPECT_TRUE(faults.empty()) << Joined(faults);
     EXPECT_GE(checker.LevelCount(), 12u);
     EXPECT_GE(checker.TemplateCount(), 20u);
-    EXPECT_EQ(checker.SceneCount(), 1u);
+    EXPECT_EQ(checker.SceneCount(), 3u); // Entry, General, Game_Scene
 }
 
 // An item with the given root components and children, for the broken item cases.
