@@ -8,6 +8,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "game/gameplay/CameraController.h"
 #include "game/gameplay/LevelSettings.h"
 #include "game/gameplay/LevelsController.h"
 #include "game/interiors/InteriorObjectController.h"
@@ -36,6 +37,30 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float TOLERANCE = 0.01f;
+// No room, item or camera of the game lies or reaches farther than this from the origin, in metres;
+// a number past it is a slip that would put things where no camera or finger can reach.
+constexpr float DISTANCE_LIMIT = 1000.0f;
+
+bool IsSoundLength(float value) {
+    return std::isfinite(value) && std::fabs(value) <= DISTANCE_LIMIT;
+}
+
+bool IsSoundSize(Vec3 size) {
+    return size.x > 0.0f && size.y > 0.0f && size.z > 0.0f && IsSoundLength(size.x) &&
+           IsSoundLength(size.y) && IsSoundLength(size.z);
+}
+
+// How many different values the coordinates take, counting values closer than TOLERANCE as one.
+std::size_t DistinctValues(std::vector<float> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t count = 0;
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (index == 0 || values[index] - values[index - 1] > TOLERANCE) {
+            ++count;
+        }
+    }
+    return count;
+}
 
 // The integer nearest to the value with halves to the even neighbour: the footprint's cell count.
 int RoundHalfToEven(float value) {
@@ -195,8 +220,37 @@ void ContentChecker::CheckFootprint(const char* name, bool isWall) {
     (isWall ? _wallFootprintCell : _footprintCell) = measured;
 }
 
+void ContentChecker::CheckNumbers(const std::string& file, const TemplateView& view) {
+    for (std::size_t index = 0; index < view.ObjectCount(); ++index) {
+        const SceneObject& object = view.Object(index);
+        const Vec3 position = object.LocalPosition();
+        const Vec3 scale = object.LocalScale();
+        if (!IsSoundLength(position.x) || !IsSoundLength(position.y) || !IsSoundLength(position.z)) {
+            Fault(file, view.PathOf(object),
+                  fmt::format("position {} lies farther than {} m from its parent", Describe(position),
+                              DISTANCE_LIMIT));
+        }
+        if (!IsSoundLength(scale.x) || !IsSoundLength(scale.y) || !IsSoundLength(scale.z) ||
+            scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) {
+            Fault(file, view.PathOf(object),
+                  fmt::format("scale {} must be finite and non-zero, at most {}", Describe(scale),
+                              DISTANCE_LIMIT));
+        }
+        std::vector<BoxCollider*> colliders;
+        object.GetComponents(colliders);
+        for (const BoxCollider* collider : colliders) {
+            if (!IsSoundSize(collider->Size())) {
+                Fault(file, view.PathOf(object),
+                      fmt::format("BoxCollider size {} must be positive and finite, at most {} m",
+                                  Describe(collider->Size()), DISTANCE_LIMIT));
+            }
+        }
+    }
+}
+
 void ContentChecker::CheckTemplate(const Template& loaded) {
     const TemplateView view(loaded.Tree());
+    CheckNumbers(loaded.File(), view);
     const SceneObject& root = *view.Roots().front();
     if (root.GetComponent<RoomObjectController>()) {
         CheckRoom(loaded, view);
@@ -215,6 +269,9 @@ void ContentChecker::CheckRoom(const Template& loaded, const TemplateView& view)
     auto* floorCreater =
         dynamic_cast<FloorCreater*>(view.LinkedComponent(view.Field(controller, "_floorCreater")));
     Vec3 cellSize(0.0f);
+    std::int32_t countX = 0;
+    std::int32_t countZ = 0;
+    std::string countsAt;
     if (!floorCreater) {
         Fault(file, root.Name(), "_floorCreater names no FloorCreater");
     } else {
@@ -229,11 +286,14 @@ void ContentChecker::CheckRoom(const Template& loaded, const TemplateView& view)
         }
         for (const char* count : {"_countX", "_countZ"}) {
             const ContentValue* value = view.Field(creater, count);
-            if (!value || std::get<std::int32_t>(value->data) < 1) {
+            const std::int32_t given = value ? std::get<std::int32_t>(value->data) : 0;
+            (count[6] == 'X' ? countX : countZ) = given;
+            if (given < 1) {
                 Fault(file, where,
                       fmt::format("{} must be set to the number of cells it was laid out with", count));
             }
         }
+        countsAt = where;
     }
     if (_footprintCell && cellSize.x > 0.0f &&
         (std::fabs(cellSize.x - _footprintCell->size.x) > TOLERANCE ||
@@ -246,6 +306,8 @@ void ContentChecker::CheckRoom(const Template& loaded, const TemplateView& view)
     // Floor cells: every placement cell on the floor layer, with a collider, under a floor group.
     const int floorCellLayer = PhysicsLayers::LayerFromName("ConnectingSurfaceFloor");
     std::optional<AxisBox> grid;
+    std::vector<float> cellXs;
+    std::vector<float> cellZs;
     for (const PlacementCell* cell : TemplateView::All<PlacementCell>(root)) {
         const SceneObject& object = cell->Owner();
         const BoxCollider* collider = object.GetComponent<BoxCollider>();
@@ -262,10 +324,23 @@ void ContentChecker::CheckRoom(const Template& loaded, const TemplateView& view)
         grid = grid ? AxisBox::FromMinMax(glm::min(grid->Min(), bounds.Min()),
                                           glm::max(grid->Max(), bounds.Max()))
                     : bounds;
+        cellXs.push_back(bounds.center.x);
+        cellZs.push_back(bounds.center.z);
     }
     if (!grid) {
         Fault(file, root.Name(), "has no floor cells");
         return;
+    }
+    // The counts describe the grid as laid out: its columns, its rows, and a cell at each crossing.
+    const std::size_t columns = DistinctValues(cellXs);
+    const std::size_t rows = DistinctValues(cellZs);
+    if (countX >= 1 && countZ >= 1 &&
+        (static_cast<std::size_t>(countX) != columns || static_cast<std::size_t>(countZ) != rows ||
+         static_cast<std::int64_t>(countX) * countZ != static_cast<std::int64_t>(cellXs.size()))) {
+        Fault(file, countsAt,
+              fmt::format("_countX {} and _countZ {} do not match the floor cells laid out: {} cells in {} "
+                          "columns and {} rows",
+                          countX, countZ, cellXs.size(), columns, rows));
     }
 
     // Walls: an active marker beyond each of the +X and +Z edges of the grid.
@@ -427,10 +502,28 @@ void ContentChecker::CheckScene(const std::string& name) {
         _faults.push_back(scene.Error());
         return;
     }
+    const TemplateView view(scene.Value()->Tree());
+    const std::string file = _content.GetResources().SceneFile(name);
+    CheckNumbers(file, view);
     if (name != GAME_SCENE) {
         return;
     }
-    const TemplateView view(scene.Value()->Tree());
+    for (const std::unique_ptr<SceneObject>& root : view.Roots()) {
+        for (const CameraController* cameras : TemplateView::All<CameraController>(*root)) {
+            const std::size_t component = static_cast<std::size_t>(view.IndexOf(*cameras));
+            for (const char* pose : {"_3dCameraPositionTransform", "_2dCameraPositionTransform"}) {
+                const SceneObject* target = view.LinkedObject(view.Field(component, pose));
+                if (!target) {
+                    Fault(file, view.PathOf(cameras->Owner()), fmt::format("{} names no camera pose", pose));
+                } else if (!(target->Position().y > 0.0f)) {
+                    Fault(file, view.PathOf(*target),
+                          fmt::format("the camera pose ({}) lies at or below the floor: the camera must look "
+                                      "down on the room from above",
+                                      pose));
+                }
+            }
+        }
+    }
     std::size_t levels = 0;
     for (const std::unique_ptr<SceneObject>& root : view.Roots()) {
         for (const LevelsController* controller : TemplateView::All<LevelsController>(*root)) {

@@ -51,6 +51,8 @@ private:
     std::vector<std::string> Names(const std::string& folder);
     void CheckFootprint(const char* name, bool isWall);
     void CheckTemplate(const Template& loaded);
+    // Positions, scales and collider sizes within the range the game can work with.
+    void CheckNumbers(const std::string& file, const TemplateView& view);
     void CheckRoom(const Template& loaded, const TemplateView& view);
     void CheckItem(const Template& loaded, const TemplateView& view);
     void CheckScene(const std::string& name);

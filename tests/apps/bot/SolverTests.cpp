@@ -40,3 +40,24 @@ TEST(Solver, ALevelWithoutRoomForAnItemIsNamedWithTheItem) {
     // The other levels are still solved and reported.
     EXPECT_NE(output.find("levels that cannot be completed: 1"), std::string::npos) << output;
 }
+
+TEST(ContentTool, TheCommandLineSaysWhatIsWrongAndWhere) {
+    const std::string tool =
+        std::string(std::getenv("FURNISH_BINARY_DIR")) + "/apps/furnish-content/furnish-content";
+    {
+        const FurnishRun run;
+        EXPECT_EQ(run.Shell(tool + " --help"), 0);
+        EXPECT_NE(run.Output().find("usage: furnish-content generate"), std::string::npos) << run.Output();
+    }
+    // A content folder that is not there: every command names the file it could not open.
+    for (const char* command : {"check", "generate", "generate --verify", "solve"}) {
+        const FurnishRun run;
+        EXPECT_NE(run.Shell(tool + " " + command + " --content /nonexistent"), 0) << command;
+        EXPECT_NE(run.Output().find("/nonexistent/"), std::string::npos) << command << ": " << run.Output();
+        EXPECT_EQ(run.Output().find("\ncannot open the file"), std::string::npos)
+            << command << ": " << run.Output();
+    }
+    const FurnishRun run;
+    EXPECT_EQ(run.Shell(tool + " check --content /tmp/" + std::string(300, 'c')), 2);
+    EXPECT_NE(run.Output().find("--content: the name 'ccc"), std::string::npos) << run.Output();
+}

@@ -148,7 +148,69 @@ INSTANTIATE_TEST_SUITE_P(
                           c.Write("scenes/Game_Scene.json",
                                   text.substr(0, from) + "\"_levels\": [" + text.substr(to));
                       },
-                      "scenes/Game_Scene.json", "at least one level"}),
+                      "scenes/Game_Scene.json", "at least one level"},
+        // Numbers the game cannot work with.
+        BrokenContent{"SurfaceCellWithANegativeColliderSize",
+                      [](const ContentFixture& c) {
+                          c.Replace("templates/cells/SurfaceCell.json", "\"size\": [1, 0.02, 1]",
+                                    "\"size\": [-1000000, 0.02, 1]");
+                      },
+                      "cells/SurfaceCell.json",
+                      "BoxCollider size (-1000000.00, 0.02, 1.00) must be positive"},
+        BrokenContent{"CameraPoseFarBelowTheFloor",
+                      [](const ContentFixture& c) {
+                          c.Replace("scenes/Game_Scene.json",
+                                    "\"id\": \"pose3d\", \"position\": [-6.842, 9.714, -7.142]",
+                                    "\"id\": \"pose3d\", \"position\": [-6.842, -2147483649, -7.142]");
+                      },
+                      "scenes/Game_Scene.json", "Pose3D: the camera pose"},
+        BrokenContent{"CameraPoseUnderTheFloor",
+                      [](const ContentFixture& c) {
+                          c.Replace("scenes/Game_Scene.json", "[0.1, 11, -0.9]", "[0.1, -3, -0.9]");
+                      },
+                      "scenes/Game_Scene.json", "lies at or below the floor"},
+        BrokenContent{"PositionPastAnyRoom",
+                      [](const ContentFixture& c) {
+                          c.Replace("templates/items/Bed.json", "\"position\": [0, 0.33, -0.02]",
+                                    "\"position\": [0, 1e30, -0.02]");
+                      },
+                      "items/Bed.json",
+                      "Bed/Model/Mattress: position (0.00, 1000000015047466219876688855040.00"},
+        BrokenContent{"CountXOfOne",
+                      [](const ContentFixture& c) {
+                          c.Replace("templates/rooms/Bedroom.json", "\"_countX\": 10", "\"_countX\": 1");
+                      },
+                      "rooms/Bedroom.json", "_countX 1 and _countZ 10 do not match the floor cells laid out"},
+        BrokenContent{"CountZOfTheLargestInteger",
+                      [](const ContentFixture& c) {
+                          c.Replace("templates/rooms/Bedroom.json", "\"_countZ\": 10",
+                                    "\"_countZ\": 2147483647");
+                      },
+                      "rooms/Bedroom.json", "_countZ 2147483647 do not match"},
+        BrokenContent{"FloorCellWithoutItsTemplate",
+                      [](const ContentFixture& c) {
+                          c.Replace("templates/rooms/Bedroom.json",
+                                    "{\"template\": \"cells/FloorCell\", \"name\": \"Cell_00_00\",",
+                                    "{\"name\": \"Cell_00_00\",");
+                      },
+                      "rooms/Bedroom.json", "99 cells in 10 columns and 10 rows"},
+        BrokenContent{"MaterialWithAnUnknownKey",
+                      [](const ContentFixture& c) {
+                          c.Replace("materials.json", "\"FloorOak\": {\"shader\": \"StandartGlow\",",
+                                    "\"FloorOak\": {\"shader\": \"StandartGlow\", \"colour\": 1,");
+                      },
+                      "materials.json",
+                      "material 'FloorOak': unknown key 'colour' (a material takes shader, color)"},
+        BrokenContent{"MissingMaterials",
+                      [](const ContentFixture& c) { std::filesystem::remove(c.root / "materials.json"); },
+                      "materials.json", "cannot open the file: No such file or directory"},
+        BrokenContent{"HugeFieldName",
+                      [](const ContentFixture& c) {
+                          c.Replace("templates/cells/SurfaceCell.json", "{\"type\": \"PlacementCell\"}",
+                                    "{\"type\": \"PlacementCell\", \"" + std::string(1000000, 'f') +
+                                        "\": 1}");
+                      },
+                      "cells/SurfaceCell.json", "(999800 more characters)"}),
     [](const ::testing::TestParamInfo<BrokenContent>& entry) { return std::string(entry.param.name); });
 
 } // namespace
