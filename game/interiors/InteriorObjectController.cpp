@@ -43,6 +43,13 @@ constexpr float CELL_RAY_LENGTH = 20.0f;  // reach of the downward footprint ray
 constexpr float CELL_RAY_LIFT = 5.0f;     // footprint rays start this far above their cell
 constexpr float QUARTER_TURN_TEST = 0.1f; // |forward . z| below this means a quarter turn
 constexpr std::string_view MOVING_LAYER = "MovingObject";
+// A refused lift: the item shakes this far either way, this many times, for this long; the items
+// on it hop this high for this long.
+constexpr float SHAKE_WIDTH = 0.04f;
+constexpr float SHAKE_SWINGS = 3.0f;
+constexpr float SHAKE_SECONDS = 0.3f;
+constexpr float HOP_HEIGHT = 0.08f;
+constexpr float HOP_SECONDS = 0.25f;
 } // namespace
 
 const int InteriorObjectController::IsTaken = Animator::StringToHash("IsTaken");
@@ -155,12 +162,42 @@ void InteriorObjectController::Update() {
         return;
     }
     const Vec3 current = moving->Position();
-    const Vec3 next = SmoothDamp(current, Owner().Position(), _refVelocity, SMOOTH_TIME, Time::DeltaTime());
+    // The glide follows the body; a nudge rides on top of it and never disturbs it.
+    const Vec3 gliding = current - _nudgeOffset;
+    const Vec3 next = SmoothDamp(gliding, Owner().Position(), _refVelocity, SMOOTH_TIME, Time::DeltaTime());
+    _nudgeOffset = AdvanceNudge(Time::DeltaTime());
     // A model at rest over its body stays untouched, so a still room does not mark every item's
     // model moved each frame.
-    if (next != current) {
-        moving->SetPosition(next);
+    if (next + _nudgeOffset != current) {
+        moving->SetPosition(next + _nudgeOffset);
     }
+}
+
+void InteriorObjectController::StartNudge(Nudge nudge) {
+    if (!_movingTransform) {
+        return;
+    }
+    _nudge = nudge;
+    _nudgeTime = 0.0f;
+}
+
+Vec3 InteriorObjectController::AdvanceNudge(float deltaTime) {
+    if (_nudgeTime < 0.0f) {
+        return Vec3(0.0f);
+    }
+    _nudgeTime += deltaTime;
+    const float duration = _nudge == Nudge::Shake ? SHAKE_SECONDS : HOP_SECONDS;
+    if (_nudgeTime >= duration) {
+        _nudgeTime = -1.0f;
+        return Vec3(0.0f);
+    }
+    const float progress = _nudgeTime / duration;
+    if (_nudge == Nudge::Hop) {
+        return Vec3(0.0f, HOP_HEIGHT * std::sin(glm::pi<float>() * progress), 0.0f);
+    }
+    // Side to side along the item's own width, dying away.
+    const float swing = std::sin(glm::two_pi<float>() * SHAKE_SWINGS * progress) * (1.0f - progress);
+    return Owner().Right() * (SHAKE_WIDTH * swing);
 }
 
 void InteriorObjectController::OnPointerDown(const PointerEventData& eventData) {
@@ -175,7 +212,17 @@ void InteriorObjectController::OnPointerDown(const PointerEventData& eventData) 
 
     std::unordered_set<InteriorObjectController*> placedObjects;
     if (!CheckPlacedObjects(placedObjects)) {
-        return; // something stands on the item
+        // Something stands on the item: it stays, and says so by a shake under a hop of what
+        // holds it down.
+        StartNudge(Nudge::Shake);
+        std::vector<std::string> carried;
+        for (InteriorObjectController* other : placedObjects) {
+            other->StartNudge(Nudge::Hop);
+            carried.push_back(other->Owner().Path());
+        }
+        std::sort(carried.begin(), carried.end());
+        TraceLine("item_refused").Field("item", Owner().Path()).Field("carrying", carried);
+        return;
     }
     _isDragging = true;
     if (_lastSucessfullCells) {

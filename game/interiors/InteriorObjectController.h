@@ -65,6 +65,15 @@ public:
     // Ends a lift: claims the cells of a valid spot, or goes back to the last valid one.
     void OnPointerUp(const PointerEventData& eventData) override;
 
+    // The short motions of the visible model that answer a press on an item that cannot be
+    // lifted: the item itself shakes sideways, the items standing on it hop, so the player sees
+    // what holds it down.
+    enum class Nudge { Shake, Hop };
+    // Starts a nudge of the visible model (replacing one under way); nothing before activation.
+    void StartNudge(Nudge nudge);
+    // The offset the running nudge adds to the model's glide; zero when none runs.
+    Vec3 NudgeOffset() const { return _nudgeOffset; }
+
     // Gives the visible model the translucent shader when true, the solid one when false.
     void SetObjectState(bool isPlaced);
     // Handler of OnActivityChanged: translucent while another carpet or wall item is lifted.
@@ -150,6 +159,8 @@ private:
     RoomObjectController* CurrentRoomController() const;
     // The names of the cells claimed at the last valid release, for the trace.
     std::vector<std::string> ClaimedCellPaths() const;
+    // Advances the running nudge by the step and gives its offset for the moment reached.
+    Vec3 AdvanceNudge(float deltaTime);
     // Gives the item, and its model, the rotation, and the bounds that go with it.
     void SetFacing(Quat rotation, const AxisBox& bounds);
     // The box with its sizes along x and z swapped: the extent after a quarter turn.
@@ -171,6 +182,9 @@ private:
     Vec2 _fingerOffset{0.0f};          // the lift applied to pointer positions on this screen
     std::optional<std::vector<Ref<PlacementCell>>> _lastSucessfullCells; // claimed at the last valid release
     std::optional<Vec3> _lastEvaluatedPointer; // the screen point of the latest evaluation of this lift
+    Nudge _nudge = Nudge::Shake;               // the kind of the running nudge
+    float _nudgeTime = -1.0f;                  // seconds into the running nudge; negative for none
+    Vec3 _nudgeOffset{0.0f};                   // what the nudge adds to the model's position now
 };
 
 } // namespace furnish

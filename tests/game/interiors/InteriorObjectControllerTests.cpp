@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -480,6 +481,54 @@ TEST(InteriorObjectController, AnItemCarryingAnotherCannotBeLiftedUnlessItIsACar
     context.Lift(*rug, {-1.1f, 0, -2.1f});
     EXPECT_TRUE(rug->IsDragging());
     EXPECT_TRUE(Near(rug->Owner().Position(), {-1, FLOOR_HEIGHT, -2}));
+}
+
+TEST(InteriorObjectController, APressThatCannotLiftShakesTheItemAndHopsWhatStandsOnIt) {
+    InteriorsTestContext context;
+    context.AddFloor();
+    auto* table = context.AddItem<InteriorObjectGeneralController>("Table", {1, 0.8f, 1}, 2, 2);
+    auto* vase = context.AddItem<InteriorObjectGeneralController>("Vase", {0.5f, 0.3f, 0.5f});
+    InteriorsTestContext::Activate({table, vase});
+    context.Drop(*table, {-1.9f, 0, 0.1f});
+    context.Drop(*vase, {-2.1f, 0, 0.1f});
+    context.RunFrames(120); // both models come to rest
+    SceneObject* tableModel = table->MovingTransform();
+    SceneObject* vaseModel = vase->MovingTransform();
+    ASSERT_TRUE(Near(tableModel->Position(), table->Owner().Position(), 1e-4f));
+
+    // A real press on the table's free corner, then the frames of a quarter second.
+    Trace::OpenInMemory();
+    const Vec3 corner = context.camera->WorldToScreenPoint({-1.75f, 0.8f, -0.25f});
+    context.input.QueuePress(Vec2(corner.x, corner.y));
+    context.RunFrames();
+    ASSERT_EQ(context.input.PressTarget(), &table->Owner());
+    EXPECT_FALSE(table->IsDragging());
+    float sideways = 0.0f;
+    float rise = 0.0f;
+    for (int frame = 0; frame < 15; ++frame) {
+        context.RunFrames();
+        const Vec3 tableOffset = tableModel->Position() - table->Owner().Position();
+        sideways = std::max(sideways, std::abs(tableOffset.x));
+        EXPECT_NEAR(tableOffset.y, 0.0f, 1e-5f);
+        rise = std::max(rise, vaseModel->Position().y - vase->Owner().Position().y);
+    }
+    EXPECT_GT(sideways, 0.01f);
+    EXPECT_GT(rise, 0.04f);
+    const std::vector<std::string> lines = Trace::Lines();
+    Trace::Close();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("\"item_refused\"") != std::string::npos &&
+                                       line.find("\"carrying\":[\"Gameplay/Rooms/Room/Vase\"]") !=
+                                           std::string::npos;
+                            }),
+              1);
+
+    // Then both are back at rest where they stand, and nothing else changed.
+    context.RunFrames(30);
+    EXPECT_TRUE(Near(tableModel->Position(), table->Owner().Position(), 1e-4f));
+    EXPECT_TRUE(Near(vaseModel->Position(), vase->Owner().Position(), 1e-4f));
+    EXPECT_EQ(context.CellBelow({-2.25f, 0, 0.25f})->PlacedObject(), table);
 }
 
 TEST(InteriorObjectController, AnItemNotYetActivatedIgnoresDragsAndReleases) {
