@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationBindingRegistry.h"
 #include "engine/content/ComponentRegistry.h"
+#include "game/interiors/FloorGroupBoundaries.h"
 #include "game/interiors/InteriorObjectFloorCarpetController.h"
 #include "game/interiors/InteriorObjectGeneralController.h"
 #include "game/interiors/InteriorObjectType.h"
@@ -21,6 +22,7 @@ void RegisterInteriorsComponents(ComponentRegistry& registry) {
     registry.Register<InteriorObjectFloorCarpetController>("InteriorObjectFloorCarpetController");
     registry.Register<InteriorObjectWallController>("InteriorObjectWallController");
     registry.Register<ShaderTest>("ShaderTest");
+    registry.Register<FloorGroupBoundaries>("FloorGroupBoundaries");
     AnimationBindingRegistry::Register<ShaderTest>("ShaderTest");
 }
 

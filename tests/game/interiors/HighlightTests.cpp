@@ -1,9 +1,12 @@
 // Translucency while carpets and wall items are dragged: the items' shader
-// switch, and the fade component's global shader values.
+// switch, and the fade component's global shader values; the tint of an item
+// held at an invalid spot, and the borders of the floor areas during a lift.
 
+#include "game/interiors/FloorGroupBoundaries.h"
 #include "game/interiors/InteriorObjectFloorCarpetController.h"
 #include "game/interiors/InteriorObjectGeneralController.h"
 #include "game/interiors/InteriorObjectWallController.h"
+#include "game/room/ConnectingCellsParentFloorIgnore.h"
 
 #include "tests/game/interiors/InteriorsTestContext.h"
 
@@ -194,4 +197,71 @@ TEST(Highlight, TheFadeAnimationMovesAlphaAndCallsFadeOutAfterTheRelease) {
     EXPECT_FLOAT_EQ(fade->_alpha, 0.0f);
     EXPECT_FLOAT_EQ(ObjectAlpha(), 1.0f);
     EXPECT_EQ(ShaderOf(*room.sofa), Solid());
+}
+
+TEST(Highlight, AnItemHeldAtAnInvalidSpotIsTintedUntilItIsValidOrLetGo) {
+    InteriorsTestContext context;
+    FurnishedRoom room(context);
+    context.Create("Fade")->AddComponent<ShaderTest>();
+    const Color wood = context.wood->GetColor();
+    const auto colorOf = [](const InteriorObjectController& item) {
+        return ModelRenderer(item).SharedMaterial()->GetColor();
+    };
+
+    context.Lift(*room.chair, {-1.9f, 0, 0.1f}); // onto the sofa
+    context.RunFrames();
+    EXPECT_NE(colorOf(*room.chair), wood);
+    EXPECT_GT(colorOf(*room.chair).r - colorOf(*room.chair).g, wood.r - wood.g) << "towards red";
+    EXPECT_EQ(colorOf(*room.sofa), wood) << "the tint is the held item's alone";
+
+    context.Drag(*room.chair, {1.1f, 0, 1.1f}); // free floor
+    context.RunFrames();
+    EXPECT_EQ(colorOf(*room.chair), wood);
+
+    context.Drag(*room.chair, {-1.9f, 0, 0.1f});
+    context.RunFrames();
+    EXPECT_NE(colorOf(*room.chair), wood);
+    context.Release(*room.chair); // sent back, and untinted at once
+    EXPECT_EQ(colorOf(*room.chair), wood);
+}
+
+TEST(Highlight, FloorGroupBordersRunBetweenCellsOfDifferentGroupsWhileAFloorItemIsHeld) {
+    InteriorsTestContext context;
+    // Three rows of three cells from (-1.5, -1.5): a group, a threshold strip, and a row split
+    // between two groups after its second cell.
+    context.AddFloorGroup("A", -1.5f, -1.5f, 3, 1);
+    context.AddFloorGroup<ConnectingCellsParentFloorIgnore>("Strip", -1.5f, -1.0f, 3, 1);
+    context.AddFloorGroup("B", -1.5f, -0.5f, 2, 1);
+    context.AddFloorGroup("C", -0.5f, -0.5f, 1, 1);
+    auto* table = context.AddItem<InteriorObjectGeneralController>("Table", {1, 0.8f, 1}, 2, 2);
+    auto* mirror = context.AddItem<InteriorObjectWallController>("Mirror", {0.5f, 1, 1});
+    InteriorsTestContext::Activate({table, mirror});
+
+    const std::vector<FloorGroupBoundaries::Line> lines = FloorGroupBoundaries::LinesOf(*context.room);
+    ASSERT_EQ(lines.size(), 3u);
+    const float y = FLOOR_CELL_TOP - 0.01f;
+    const auto has = [&](Vec3 center, float length, bool alongX) {
+        return std::any_of(lines.begin(), lines.end(), [&](const FloorGroupBoundaries::Line& line) {
+            return glm::length(line.center - center) < 1e-4f && std::fabs(line.length - length) < 1e-4f &&
+                   line.alongX == alongX;
+        });
+    };
+    // A and the strip; the strip and the split row, one run whatever group lies beyond; and
+    // the split itself, one cell long along Z.
+    EXPECT_TRUE(has({-0.75f, y, -1.0f}, 1.5f, true));
+    EXPECT_TRUE(has({-0.75f, y, -0.5f}, 1.5f, true));
+    EXPECT_TRUE(has({-0.5f, y, -0.25f}, 0.5f, false));
+
+    // Drawn while a floor-standing item is held, not for a wall item, gone at the release.
+    context.Create("Fade")->AddComponent<FloorGroupBoundaries>();
+    context.Lift(*mirror, {5, 0, 0.1f});
+    EXPECT_EQ(context.room->Find("FloorGroupBoundaries"), nullptr);
+    context.Release(*mirror);
+    context.Lift(*table, {1.1f, 0, 1.1f});
+    SceneObject* drawn = context.room->Find("FloorGroupBoundaries");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(drawn->ActiveSelf());
+    EXPECT_EQ(drawn->ChildCount(), 6u) << "a light and a dark line for each border";
+    context.Release(*table);
+    EXPECT_FALSE(drawn->ActiveSelf());
 }
