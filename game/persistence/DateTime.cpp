@@ -128,16 +128,37 @@ int DateTime::Millisecond() const {
     return static_cast<int>(_ticks / TICKS_PER_MILLISECOND % 1000);
 }
 
+std::int64_t DateTime::LocalOffset() const {
+    return _offset != UNKNOWN_OFFSET ? _offset : LocalTimeZone::OffsetAtLocal(_ticks);
+}
+
+std::optional<DateTime> DateTime::LocalAt(std::int64_t utcTicks) {
+    const std::int64_t offset = LocalTimeZone::OffsetAtUtc(ClampTicks(utcTicks));
+    const std::int64_t local = utcTicks + offset;
+    if (local < MIN_TICKS || local > MAX_TICKS) {
+        return std::nullopt;
+    }
+    DateTime result(local, DateTimeKind::Local);
+    result._offset = offset;
+    return result;
+}
+
 DateTime DateTime::ToUniversalTime() const {
     if (_kind == DateTimeKind::Utc) {
         return *this;
     }
-    return DateTime(ClampTicks(_ticks - LocalTimeZone::OffsetAtLocal(_ticks)), DateTimeKind::Utc);
+    const std::int64_t offset =
+        _kind == DateTimeKind::Local ? LocalOffset() : LocalTimeZone::OffsetAtLocal(_ticks);
+    return DateTime(ClampTicks(_ticks - offset), DateTimeKind::Utc);
 }
 
 DateTime DateTime::ToLocalTime() const {
     if (_kind == DateTimeKind::Local) {
         return *this;
+    }
+    // At the ends of the calendar the wall clock stops there.
+    if (std::optional<DateTime> local = LocalAt(_ticks)) {
+        return *local;
     }
     return DateTime(ClampTicks(_ticks + LocalTimeZone::OffsetAtUtc(_ticks)), DateTimeKind::Local);
 }
@@ -159,7 +180,7 @@ DateTime DateTime::AddTicks(std::int64_t ticks) const {
 
 std::int64_t DateTime::ToBinary() const {
     if (_kind == DateTimeKind::Local) {
-        std::int64_t utcTicks = _ticks - LocalTimeZone::OffsetAtLocal(_ticks);
+        std::int64_t utcTicks = _ticks - LocalOffset();
         if (utcTicks < 0) {
             utcTicks += TICKS_CEILING;
         }
@@ -185,8 +206,7 @@ std::optional<DateTime> DateTime::FromBinary(std::int64_t data) {
     } else if (ticks > MAX_TICKS + TICKS_PER_DAY) {
         return std::nullopt;
     }
-    const std::int64_t offset = LocalTimeZone::OffsetAtUtc(ClampTicks(ticks));
-    return DateTime(ClampTicks(ticks + offset), DateTimeKind::Local);
+    return LocalAt(ticks);
 }
 
 std::string DateTime::ToIsoString() const {
@@ -196,7 +216,7 @@ std::string DateTime::ToIsoString() const {
     if (_kind == DateTimeKind::Utc) {
         text += 'Z';
     } else if (_kind == DateTimeKind::Local) {
-        const std::int64_t minutes = LocalTimeZone::OffsetAtLocal(_ticks) / (60 * TICKS_PER_SECOND);
+        const std::int64_t minutes = LocalOffset() / (60 * TICKS_PER_SECOND);
         text += fmt::format("{}{:02}:{:02}", minutes < 0 ? '-' : '+', std::abs(minutes) / 60,
                             std::abs(minutes) % 60);
     }

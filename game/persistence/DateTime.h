@@ -85,18 +85,31 @@ public:
     // ticks and bit 62 marks UTC.
     std::int64_t ToBinary() const;
     // Decodes the 64-bit form; a local value comes back in the device's current zone. Empty when the
-    // value holds no date of the calendar's range.
+    // value holds no date of the calendar's range (for a local value: when its wall clock in the
+    // current zone falls outside the calendar).
     static std::optional<DateTime> FromBinary(std::int64_t data);
 
     // "YYYY-MM-DDTHH:MM:SS.fffffff", followed by "Z" for UTC and the zone's offset for local time.
     std::string ToIsoString() const;
 
     // Same ticks and same marker.
-    friend bool operator==(const DateTime&, const DateTime&) = default;
+    friend bool operator==(const DateTime& a, const DateTime& b) {
+        return a._ticks == b._ticks && a._kind == b._kind;
+    }
 
 private:
+    static constexpr std::int64_t UNKNOWN_OFFSET = INT64_MIN;
+
+    // A local date-time's UTC offset: the one of the instant it was made from, else the zone's
+    // reading of its wall clock (which is a guess in the hour repeated when clocks go back).
+    std::int64_t LocalOffset() const;
+    // The local date-time of a UTC instant, remembering the offset; empty outside the calendar.
+    static std::optional<DateTime> LocalAt(std::int64_t utcTicks);
+
     std::int64_t _ticks = 0;
     DateTimeKind _kind = DateTimeKind::Unspecified;
+    // For a local date-time made from an instant, that instant's offset; else UNKNOWN_OFFSET.
+    std::int64_t _offset = UNKNOWN_OFFSET;
 };
 
 } // namespace furnish

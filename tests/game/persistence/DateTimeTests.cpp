@@ -163,11 +163,51 @@ TEST(DateTimeBinary, ALocalDateReadInAnotherZoneKeepsItsInstant) {
     EXPECT_EQ(read->Hour(), 5); // the wall clock follows the new zone
     EXPECT_EQ(read->ToUniversalTime(), DateTime(2024, 6, 1, 10, 0, 0, 0, DateTimeKind::Utc));
 
-    // At the calendar's start a zone further west would reach before year 1: the date stops there.
+    // At the calendar's ends a zone further west (or east) would reach outside it: the value holds no
+    // date there, as any other value outside the calendar.
     ScopedTimeZone::Set("TST-2");
     const std::int64_t firstEast = DateTime(0, DateTimeKind::Local).ToBinary();
     ScopedTimeZone::Set("TST+5");
-    EXPECT_EQ(DateTime::FromBinary(firstEast), DateTime(0, DateTimeKind::Local));
+    EXPECT_FALSE(DateTime::FromBinary(firstEast));
+    const std::int64_t lastWest = DateTime(DateTime::MAX_TICKS, DateTimeKind::Local).ToBinary();
+    ScopedTimeZone::Set("TST-2");
+    EXPECT_FALSE(DateTime::FromBinary(lastWest));
+}
+
+TEST(DateTimeBinary, ALocalValuePastTheGreatestDateHoldsNoDate) {
+    // The instant one tick past the calendar, and in a zone east of Greenwich its last tick, whose
+    // wall clock lies past the calendar there.
+    struct Case {
+        const char* zone;
+        std::int64_t data;
+    };
+    for (const Case& entry :
+         {Case{"UTC0", -6'067'993'060'854'775'808}, Case{"IST-5:30", -6'067'993'060'854'775'809}}) {
+        ScopedTimeZone zone(entry.zone);
+        EXPECT_FALSE(DateTime::FromBinary(entry.data)) << entry.zone;
+    }
+}
+
+TEST(DateTimeBinary, TheRepeatedHourWhenClocksGoBackKeepsEachInstant) {
+    // Central Europe: on 2024-10-27 at 03:00 summer time the clocks go back to 02:00, so 02:30 comes
+    // twice, at 00:30 and at 01:30 UTC.
+    ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    struct Case {
+        int utcHour;
+        const char* iso;
+    };
+    for (const Case& entry :
+         {Case{0, "2024-10-27T02:30:00.0000000+02:00"}, Case{1, "2024-10-27T02:30:00.0000000+01:00"}}) {
+        const DateTime instant(2024, 10, 27, entry.utcHour, 30, 0, 0, DateTimeKind::Utc);
+        const DateTime local = instant.ToLocalTime();
+        EXPECT_EQ(local.Hour(), 2);
+        EXPECT_EQ(local.ToIsoString(), entry.iso);
+        EXPECT_EQ(local.ToUniversalTime(), instant) << entry.iso;
+        EXPECT_EQ(local.ToBinary(), instant.Ticks() + MINUS_2_TO_63) << entry.iso;
+        const auto read = DateTime::FromBinary(local.ToBinary());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->ToUniversalTime(), instant) << entry.iso;
+    }
 }
 
 TEST(DateTimeBinary, ValuesOutsideTheCalendarAreRejected) {
@@ -177,8 +217,9 @@ TEST(DateTimeBinary, ValuesOutsideTheCalendarAreRejected) {
                                     BIT_62 - DateTime::TICKS_PER_DAY + MINUS_2_TO_63}) {
         EXPECT_FALSE(DateTime::FromBinary(data)) << data;
     }
-    // Within a day below the ceiling is the wrapped form of a negative instant.
-    EXPECT_TRUE(DateTime::FromBinary(BIT_62 - DateTime::TICKS_PER_DAY + 1 + MINUS_2_TO_63));
+    // Within a day below the ceiling is the wrapped form of a negative instant, a date east of Greenwich.
+    ScopedTimeZone::Set("TST-14");
+    EXPECT_TRUE(DateTime::FromBinary(BIT_62 - 13 * TICKS_PER_HOUR + MINUS_2_TO_63));
 }
 
 } // namespace
