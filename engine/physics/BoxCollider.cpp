@@ -76,6 +76,7 @@ void BoxCollider::Push() {
 }
 
 void BoxCollider::Forget() {
+    Owner().UnwatchChanges();
     _physics = nullptr;
     _id = {};
 }

@@ -92,17 +92,25 @@ bool Physics::OnCurrentLayer(const void* mask, std::uint64_t userHandle) {
 }
 
 void Physics::SyncColliders() {
+    SceneObject::TakeChangedObjects(_changed);
     for (BoxCollider* collider : _colliders) {
         collider->Sync();
     }
-    _syncedStamp = SceneObject::ChangeStamp();
 }
 
 void Physics::SyncIfAnythingChanged() {
-    // Every query and trigger step sees every move made before it, and one compare tells
-    // whether anything moved; so no frame point needs to sync on its own.
-    if (SceneObject::ChangeStamp() != _syncedStamp) {
-        SyncColliders();
+    // Every query and trigger step sees every move made before it. The objects that carry
+    // colliders are watched, so only those that moved or changed layer since the last sync are
+    // visited: the cost follows what moved, not the size of the scene.
+    SceneObject::TakeChangedObjects(_changed);
+    for (const SceneObject* object : _changed) {
+        for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
+            // A collider of another physics is brought up to date in its own world.
+            if (auto* collider = dynamic_cast<BoxCollider*>(object->ComponentAt(i));
+                collider != nullptr && collider->_physics != nullptr) {
+                collider->Sync();
+            }
+        }
     }
 }
 
@@ -125,6 +133,7 @@ void Physics::Track(BoxCollider& collider) {
     collider._syncedLayer = owner.Layer();
     collider._trackIndex = static_cast<std::uint32_t>(_colliders.size());
     _colliders.push_back(&collider);
+    collider.Owner().WatchChanges();
 }
 
 void Physics::Untrack(BoxCollider& collider) {

@@ -11,10 +11,10 @@
 //
 // When a query sees a change. A collider joins and leaves the world at once
 // when its component becomes active or inactive, and its own setters apply at
-// once. Its object's pose and layer are brought in before a query whenever any
-// object moved or changed layer since the last sync (SceneObject::ChangeStamp),
-// so every query sees every change made before it, at the cost of one compare
-// when nothing moved.
+// once. Its object is watched (SceneObject::WatchChanges), and before a query
+// the objects that moved or changed layer since the last sync bring their
+// colliders up to date, so every query sees every change made before it, at a
+// cost that follows what moved rather than how many colliders there are.
 
 #include "engine/physics/ColliderDesc.h"
 #include "engine/physics/LayerMask.h"
@@ -29,6 +29,7 @@ namespace furnish {
 
 class BoxCollider;
 class Engine;
+class SceneObject;
 class TriggerListener;
 
 class Physics {
@@ -88,7 +89,7 @@ private:
     PhysicsWorld _world;
     std::vector<BoxCollider*> _colliders;
     std::vector<TriggerListener*> _listeners;
-    std::uint64_t _syncedStamp = 0; // SceneObject::ChangeStamp() at the last sync
+    std::vector<SceneObject*> _changed; // the objects taken at the last sync, kept for its capacity
 };
 
 } // namespace furnish

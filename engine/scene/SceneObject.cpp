@@ -17,22 +17,38 @@ std::uint64_t changeCounter = 1;
 std::uint64_t NextTransformVersion() {
     return ++changeCounter;
 }
+// The watched objects changed since the list was last taken.
+std::vector<SceneObject*> changedObjects;
 } // namespace
 
-std::uint64_t SceneObject::ChangeStamp() {
-    return changeCounter;
+void SceneObject::NoteChange() {
+    if (_changeWatchers != 0 && !_changeListed) {
+        _changeListed = true;
+        changedObjects.push_back(this);
+    }
+}
+
+void SceneObject::TakeChangedObjects(std::vector<SceneObject*>& changed) {
+    changed.clear();
+    changed.swap(changedObjects);
+    for (SceneObject* object : changed) {
+        object->_changeListed = false;
+    }
 }
 
 void SceneObject::SetLayer(int layer) {
     if (_layer != layer) {
         _layer = layer;
-        ++changeCounter;
+        NoteChange();
     }
 }
 
 SceneObject::SceneObject(std::string name) : _name(std::move(name)) {}
 
 SceneObject::~SceneObject() {
+    if (_changeListed) {
+        changedObjects.erase(std::find(changedObjects.begin(), changedObjects.end(), this));
+    }
     // Children first, then components, so a component never outlives the objects below it.
     _children.clear();
     _components.clear();
@@ -242,10 +258,14 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::MarkTransformDirty() {
     _transformVersion = NextTransformVersion();
+    NoteChange();
     if (_worldDirty) {
         // Descendants of a dirty object are dirty too: reading any of them reads this one first.
+        // Their own descendants were listed when they became dirty, and stay listed until a cache
+        // reads them, which makes them clean again.
         for (const auto& child : _children) {
             child->_transformVersion = NextTransformVersion();
+            child->NoteChange();
             if (!child->_worldDirty) {
                 child->MarkTransformDirty();
             }

@@ -97,9 +97,15 @@ public:
     Vec3 Up() const { return TransformDirection({0, 1, 0}); }
     // Bumped whenever this object's world transform may have changed.
     std::uint64_t TransformVersion() const;
-    // Grows whenever any object's transform or layer changes, so a cache of world poses
-    // (the physics colliders) can tell in one compare that nothing moved.
-    static std::uint64_t ChangeStamp();
+    // Change watching, for caches of world poses (the physics colliders). While an object is
+    // watched (WatchChanges more often than UnwatchChanges), each change of its world transform
+    // (its own move or an ancestor's) or of its layer lists it once among the changed objects,
+    // until they are taken; so a cache brings up to date only what changed, whatever the scene's
+    // size. A listed object that is destroyed leaves the list.
+    void WatchChanges() { ++_changeWatchers; }
+    void UnwatchChanges() { --_changeWatchers; }
+    // Moves the watched objects changed since the last call into `changed` (emptied first).
+    static void TakeChangedObjects(std::vector<SceneObject*>& changed);
 
     // Components.
     template <typename T, typename... Args>
@@ -133,6 +139,8 @@ private:
 
     explicit SceneObject(std::string name);
     void MarkTransformDirty();
+    // Lists the object among the changed ones if it is watched and not listed yet.
+    void NoteChange();
     void UpdateWorldMatrix() const;
     void SetSceneRecursive(Scene* scene);
     std::unique_ptr<SceneObject> DetachFromParent();
@@ -152,6 +160,8 @@ private:
     mutable bool _worldDirty = true;
     std::uint64_t _transformVersion = 1;
     int _layer = 0;
+    std::uint32_t _changeWatchers = 0; // how many caches watch the object's changes
+    bool _changeListed = false;        // listed among the changed objects, not yet taken
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyQueued = false;

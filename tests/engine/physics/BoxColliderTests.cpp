@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,58 @@ TEST(BoxCollider, FollowsItsObjectsWorldTransformFromTheNextSyncPoint) {
     collider->SetSize({0.1f, 0.5f, 0.1f});
     EXPECT_EQ(context.Below({11.9f, 0, -2}), nullptr);
     EXPECT_EQ(context.Below({10, 0, -2}), collider);
+}
+
+TEST(BoxCollider, FollowsEveryMoveOfAnAncestorWhateverWasReadOrDestroyedBetween) {
+    PhysicsSceneContext context;
+    SceneObject* root = context.Create("root");
+    SceneObject* middle = context.Create("middle", root); // carries no collider
+    SceneObject* leaf = context.AddBox("leaf", {0, 0, 0}, {1, 1, 1}, "Default", middle);
+    const BoxCollider* collider = leaf->GetComponent<BoxCollider>();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vec3 expected;
+    };
+    const Step steps[] = {
+        {"two moves of the root with no ray between",
+         [&] {
+             root->SetLocalPosition({1, 0, 0});
+             root->SetLocalPosition({2, 0, 0});
+         },
+         {2, 0, 0}},
+        {"the middle read, then the root moved",
+         [&] {
+             (void)middle->Position();
+             root->SetLocalPosition({3, 0, 0});
+         },
+         {3, 0, 0}},
+        {"the root moved, then the leaf itself read",
+         [&] {
+             root->SetLocalPosition({4, 0, 0});
+             (void)leaf->Position();
+         },
+         {4, 0, 0}},
+        {"the middle moved",
+         [&] {
+             middle->SetLocalPosition({0, 0, 5});
+         },
+         {4, 0, 5}},
+        {"reparented under the scene", [&] { leaf->SetParent(nullptr, KeepWorldPose::No); }, {0, 0, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(context.Below(step.expected), collider);
+    }
+
+    // A moved object destroyed before the next ray is simply gone from it.
+    root->SetLocalPosition({9, 0, 0});
+    leaf->SetParent(middle, KeepWorldPose::No);
+    Destroy(leaf);
+    context.RunFrames();
+    EXPECT_EQ(context.Below({9, 0, 5}), nullptr);
 }
 
 TEST(BoxCollider, ChangesLayerForTheVeryNextRay) {

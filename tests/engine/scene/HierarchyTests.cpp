@@ -140,3 +140,39 @@ TEST(Hierarchy, RefsToADestroyedChildReadAsAbsent) {
     EXPECT_EQ(marker.Get(), nullptr);
     EXPECT_EQ(ObjectRegistry::LiveCount(), live - 3);
 }
+
+TEST(Hierarchy, WatchedObjectsAreListedOnceForEachChangeOfTheirPoseOrLayerUntilTaken) {
+    SceneTestContext context;
+    std::vector<SceneObject*> changed;
+    SceneObject::TakeChangedObjects(changed);
+    SceneObject* root = context.Create("root");
+    SceneObject* middle = context.Create("middle", root);
+    SceneObject* leaf = context.Create("leaf", middle);
+    SceneObject* other = context.Create("other");
+    leaf->WatchChanges();
+    other->WatchChanges();
+
+    // An ancestor's moves list the watched leaf once; unwatched objects are never listed.
+    root->SetLocalPosition({1, 0, 0});
+    root->SetLocalPosition({2, 0, 0});
+    middle->SetLocalScale({2, 2, 2});
+    SceneObject::TakeChangedObjects(changed);
+    EXPECT_EQ(changed, (std::vector<SceneObject*>{leaf}));
+    SceneObject::TakeChangedObjects(changed);
+    EXPECT_TRUE(changed.empty());
+
+    // A layer change lists the object, setting the same layer does not.
+    other->SetLayer(3);
+    leaf->SetLayer(0);
+    SceneObject::TakeChangedObjects(changed);
+    EXPECT_EQ(changed, (std::vector<SceneObject*>{other}));
+
+    // Once no longer watched, or destroyed while listed, an object is not handed out.
+    leaf->UnwatchChanges();
+    root->SetLocalPosition({3, 0, 0});
+    other->SetLocalPosition({1, 0, 0});
+    Destroy(other);
+    context.RunFrames();
+    SceneObject::TakeChangedObjects(changed);
+    EXPECT_TRUE(changed.empty());
+}
