@@ -7,6 +7,7 @@
 // fades every other item as the game does. Only the drawing is timed; the
 // game's own frame before it is reported apart as gameMs.
 
+#include "bench/present/DragCycleBench.h"
 #include "bench/present/FurnishedLevel.h"
 #include "bench/support/ProcessCpuTime.h"
 
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "bench_present: {}, {} placement cells with a mesh renderer\n", game.Description(),
                game.PlacementCellMeshes());
     furnish::sharedLevel = &game;
+    furnish::RegisterDragCycles(game);
     benchmark::RunSpecifiedBenchmarks();
     furnish::sharedLevel = nullptr;
     benchmark::Shutdown();

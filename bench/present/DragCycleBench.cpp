@@ -1,0 +1,127 @@
+// A whole drag as a player makes it, every frame timed: the press, the lift while the finger
+// rests, the first moves, a steady drag out and back, the release on the spot the item came
+// from and the settling after it. The steady frames alone hide the frames where the renderer
+// changes its mind about what keeps still (the first frame of a lift, the fold-in after a
+// drop), and those are the ones a player sees stutter. The iteration's time is its worst
+// frame; the counters give each phase's worst and mean.
+
+#include "bench/present/DragCycleBench.h"
+#include "bench/present/FurnishedLevel.h"
+
+#include "game/interiors/InteriorObjectController.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string>
+
+namespace furnish {
+namespace {
+
+enum Phase { PRESS, LIFT, FIRST_MOVES, STEADY_DRAG, RELEASE, SETTLE, PHASE_COUNT };
+
+constexpr std::array<const char*, PHASE_COUNT> PHASE_NAMES{"press",      "lift",    "firstMoves",
+                                                           "steadyDrag", "release", "settle"};
+// Frames of each phase. The lift and the fade that comes with it run for a few tenths of a
+// second; a dropped item is folded back into what keeps still ten frames after everything stops.
+constexpr std::array<int, PHASE_COUNT> PHASE_FRAMES{1, 24, 5, 55, 24, 40};
+// The finger sweeps this far toward the room's middle and back over the moving frames.
+constexpr float SWEEP_METRES = 2.0f;
+
+struct PhaseTimes {
+    double worst = 0.0;
+    double total = 0.0;
+    int frames = 0;
+};
+
+void DragCycle(benchmark::State& state, FurnishedLevel& game, bool carpet) {
+    game.Context().MakeCurrent();
+    Vec2 press(0.0f);
+    InteriorObjectController* item = game.LargestReachableItem(carpet, press);
+    if (!item) {
+        state.SkipWithError("no placed item of the kind can be pressed");
+        return;
+    }
+    const Vec3 restPosition = item->Owner().Position();
+    const Vec2 sweep = game.ShiftTowardRoomMiddle(*item, SWEEP_METRES);
+    const int moving = PHASE_FRAMES[FIRST_MOVES] + PHASE_FRAMES[STEADY_DRAG];
+    std::array<PhaseTimes, PHASE_COUNT> phases{};
+    const auto cycle = [&](auto&& timeFrame) {
+        int move = 0;
+        for (int phase = 0; phase < PHASE_COUNT; ++phase) {
+            for (int frame = 0; frame < PHASE_FRAMES[phase]; ++frame) {
+                if (phase == PRESS) {
+                    game.Input().QueuePress(press);
+                } else if (phase == FIRST_MOVES || phase == STEADY_DRAG) {
+                    ++move;
+                    const int half = moving / 2;
+                    const int along = move <= half ? move : moving - move;
+                    game.Input().QueueMove(press + sweep * (static_cast<float>(along) / half));
+                } else if (phase == RELEASE && frame == 0) {
+                    game.Input().QueueRelease(press);
+                }
+                game.Frame();
+                const auto start = std::chrono::steady_clock::now();
+                game.Render();
+                timeFrame(phase,
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+        }
+    };
+    // Lifts the item again wherever the cycle left it and puts it back where it stood, untimed.
+    const auto putBack = [&] {
+        Vec2 again(0.0f);
+        if (game.LargestReachableItem(carpet, again) != item) {
+            return false;
+        }
+        game.Input().QueuePress(again);
+        game.Frame();
+        return game.PutBack(*item, restPosition);
+    };
+    // One cycle first, untimed: the shader variants compile and the buffers grow.
+    cycle([](int, double) {});
+    for (auto _ : state) {
+        if (!putBack()) {
+            state.SkipWithError(
+                fmt::format("'{}' could not be put back where it stood", item->Owner().Name()).c_str());
+            return;
+        }
+        game.Settle();
+        double worst = 0.0;
+        cycle([&](int phase, double seconds) {
+            PhaseTimes& times = phases[static_cast<std::size_t>(phase)];
+            times.worst = std::max(times.worst, seconds);
+            times.total += seconds;
+            ++times.frames;
+            worst = std::max(worst, seconds);
+        });
+        state.SetIterationTime(worst);
+    }
+    for (int phase = 0; phase < PHASE_COUNT; ++phase) {
+        const PhaseTimes& times = phases[static_cast<std::size_t>(phase)];
+        state.counters[fmt::format("{}MaxMs", PHASE_NAMES[static_cast<std::size_t>(phase)])] =
+            times.worst * 1000.0;
+        state.counters[fmt::format("{}MeanMs", PHASE_NAMES[static_cast<std::size_t>(phase)])] =
+            times.frames > 0 ? times.total * 1000.0 / times.frames : 0.0;
+    }
+    state.SetLabel(fmt::format("{}, {} lifted and dropped; {}", game.Description(), item->Owner().Name(),
+                               game.Context().RendererName()));
+}
+
+} // namespace
+
+void RegisterDragCycles(FurnishedLevel& level) {
+    for (const bool carpet : {false, true}) {
+        benchmark::RegisterBenchmark(
+            carpet ? "DragCycle/Carpet" : "DragCycle/Item",
+            [&level, carpet](benchmark::State& state) { DragCycle(state, level, carpet); })
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace furnish
