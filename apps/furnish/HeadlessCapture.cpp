@@ -11,11 +11,6 @@
 
 namespace furnish {
 
-namespace {
-// Multisampled like a phone's screen would be; a screenshot is rare enough to afford it.
-constexpr int SCREENSHOT_SAMPLES = 4;
-} // namespace
-
 HeadlessCapture::HeadlessCapture(GameSetup& setup) : _setup(setup) {
     _setup.GetEngine().Phase(FramePhase::Render).Add(HandlerKey{this, {1, 0}}, [this] { RenderRequests(); });
 }
@@ -32,8 +27,9 @@ bool HeadlessCapture::Start() {
     if (_presenter) {
         return true;
     }
+    // Single-sampled, like the window: the presenter smooths the edges the same way for both.
     RenderResult<std::unique_ptr<OffscreenContext>> context =
-        OffscreenContext::Create(Screen::Width(), Screen::Height(), SCREENSHOT_SAMPLES);
+        OffscreenContext::Create(Screen::Width(), Screen::Height());
     if (!context.IsOk()) {
         _error = "cannot render a screenshot: " + context.Message();
         return false;

@@ -17,13 +17,19 @@ RenderResult<std::unique_ptr<ScenePresenter>> ScenePresenter::Create(RendererSet
         return RenderStatus::Failure("cannot start the renderer: " + renderer.Message());
     }
     presenter->_renderer = std::move(renderer.Value());
+    RenderResult<std::unique_ptr<EdgeSmoothing>> smoothing = EdgeSmoothing::Create();
+    if (!smoothing.IsOk()) {
+        return RenderStatus::Failure("cannot start the edge smoothing: " + smoothing.Message());
+    }
+    presenter->_smoothing = std::move(smoothing.Value());
     return presenter;
 }
 
 void ScenePresenter::Present(const SceneManager& scenes, const RenderTarget& target) {
     _builder.Fill(scenes, _list);
     _builder.CopyShaderGlobals(_globals);
-    _renderer->Render(_list, _globals, target);
+    _renderer->Render(_list, _globals, _smoothing->SceneTarget(target.width, target.height));
+    _smoothing->Present(_renderer->LastFrameStats().changed, target);
 }
 
 } // namespace furnish

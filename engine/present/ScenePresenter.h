@@ -7,6 +7,7 @@
 // needs a current GL ES 3.0 context from creation to destruction.
 
 #include "engine/present/SceneRenderListBuilder.h"
+#include "engine/render/EdgeSmoothing.h"
 #include "engine/render/GlobalShaderValues.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/PictureAtlas.h"
@@ -39,7 +40,9 @@ public:
     // The pictures UI images can name (add content pictures before the first Present).
     PictureAtlas& Pictures() { return _pictures; }
 
-    // Builds this frame's list from the scenes and draws it into the target.
+    // Builds this frame's list from the scenes and draws it into the target, a single-sampled
+    // one: the frame is drawn into a framebuffer of the presenter's and its edges smoothed on
+    // the way into the target (EdgeSmoothing).
     void Present(const SceneManager& scenes, const RenderTarget& target);
     // The list drawn last.
     const RenderList& LastList() const { return _list; }
@@ -54,6 +57,7 @@ private:
     PictureAtlas _pictures;
     SceneRenderListBuilder _builder;
     std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<EdgeSmoothing> _smoothing;
     RenderList _list;
     GlobalShaderValues _globals;
 };

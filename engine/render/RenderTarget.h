@@ -11,6 +11,9 @@ struct RenderTarget {
     std::uint32_t framebuffer = 0; // GL framebuffer name
     int width = 0;                 // pixels
     int height = 0;                // pixels
+    // The framebuffer holds the last frame drawn into it until the next one is (an offscreen
+    // framebuffer does; a window's back buffer need not), so a frame may redraw only what changed.
+    bool keepsPixels = false;
 };
 
 } // namespace furnish

@@ -262,6 +262,8 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
     _snapshot.Clear();
     bool noReceivers = true;
     _bounds.resize(list.meshes.size());
+    _screenRects.assign(list.meshes.size(), NO_RECTANGLE);
+    _casterDraws.clear();
     bool empty = true;
     for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
         const MeshDraw& draw = list.meshes[i];
@@ -276,6 +278,7 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
         _snapshot.Add(draw, _meshes.Revision(draw.mesh));
         const AxisBox bounds = TransformBounds(_meshes.Get(draw.mesh).bounds, draw.world);
         _bounds[i] = bounds;
+        _screenRects[i] = DrawOrder::ScreenRectangle(frame.viewProjection, bounds);
         const bool mirrored = glm::determinant(glm::mat3(draw.world)) < 0.0f;
         const MeshHandle detail = DetailOnScreen(draw.mesh, bounds, frame);
         if (draw.receivesShadow) {
@@ -287,6 +290,7 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
             _casterKeys.push_back({LargestSide(bounds), false, draw.mesh.index, mirrored, i,
                                    static_cast<std::uint32_t>(_casters.Count())});
             _casters.Add(draw.mesh.index, _meshes.Revision(draw.mesh), draw.world);
+            _casterDraws.push_back(i);
             ++_stats.shadowCasters;
         }
         if (ShaderLibrary::Get(draw.material.shader).kind == ShaderKind::LitTranslucent) {
@@ -295,12 +299,11 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
                 continue;
             }
             const float depth = -(frame.view * Vec4(bounds.center, 1.0f)).z;
-            _translucent.push_back({depth, 0, draw.receivesShadow, detail.index, mirrored, i,
-                                    DrawOrder::ScreenRectangle(frame.viewProjection, bounds)});
+            _translucent.push_back(
+                {depth, 0, draw.receivesShadow, detail.index, mirrored, i, _screenRects[i]});
         } else {
             _opaque.push_back({DrawOrder::FarthestDepth(frame.view, bounds), 0, draw.receivesShadow,
-                               detail.index, mirrored, i,
-                               DrawOrder::ScreenRectangle(frame.viewProjection, bounds)});
+                               detail.index, mirrored, i, _screenRects[i]});
         }
     }
     DrawOrder::NearToFarInBands(_opaque, OPAQUE_BANDS);
@@ -425,7 +428,12 @@ void Renderer::PlanShadowMap(const RenderList& list, const AxisBox& casterBounds
         if (_hasReceivers) {
             Merge(framed, _receiverBounds, empty);
         }
-        _shadowMap->Fit(list.light.direction, framed);
+        // Keeping the view when it still fits keeps the static shadows where they were, so the
+        // view cache needs drawing again only where a caster changed (a carpet lifted takes
+        // the faded items out of the casters, and puts them back when it is let go).
+        if (!_shadowMapValid || !_shadowMap->StillFits(list.light.direction, framed)) {
+            _shadowMap->Fit(list.light.direction, framed);
+        }
         _staticCasters = _casters;
     }
     for (CasterKey& key : _casterKeys) {
@@ -659,14 +667,18 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
         DrawViewCache(list, target, frame);
     }
     glViewport(0, 0, target.width, target.height);
-    if (frame.useCache && !_viewCache.CopyInto(target, frame.liveRect)) {
+    _stats.changed = PixelRect{0, 0, target.width, target.height};
+    if (frame.useCache && !CopyViewCache(list, target, frame)) {
         // Prepare tried a copy into this target, so this is not expected; the frames after
         // this one are drawn whole.
         Log::Warning(
             "the GL refused to copy the view cache into the target; frames are drawn whole from now on");
         _viewCacheUnsupported = true;
         _viewCacheValid = false;
+        frame.useCache = false;
     }
+    _lastFromCache = frame.useCache;
+    _lastTarget = target;
     if (!frame.useCache) {
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
@@ -778,7 +790,8 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
             return;
         }
     }
-    _viewCacheValid = false;
+    // The cache keeps what it holds until it is drawn again, so a later frame can patch it.
+    const bool hadCache = _viewCacheValid;
     // A view that changes as a whole (the camera moving) is drawn directly: a cache drawn
     // every frame would only add its copy. A static layer drawn again this frame is no such
     // change; the cache is drawn with the new one.
@@ -789,6 +802,7 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
     }
     // The cache takes the solid draws that kept still since the last frame and do not
     // cast a moving shadow; with most of them moving, there is little to save.
+    _oldInCache.swap(_inCache);
     _inCache.assign(list.meshes.size(), false);
     std::size_t still = 0;
     for (const DrawKey& key : _opaque) {
@@ -802,26 +816,118 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
             fadeKept && _snapshot.Same(key.index, _previousSnapshot) && !_movingDraws[key.index];
     }
     _fadeHeldBack = !fadeKept && !_translucent.empty();
-    if (still == 0 || still * 2 < _opaque.size()) {
+    // A cache that can be patched costs only where it changes, however much moved.
+    if (still == 0 || (still * 2 < _opaque.size() && !hadCache)) {
+        _inCache.swap(_oldInCache);
         return;
     }
+    _viewCacheValid = false;
     if (!_viewCache.Prepare(target)) {
         Log::Info("the render target cannot take a copy of the view cache; frames are drawn whole");
         _viewCacheUnsupported = true;
         return;
     }
     SplitDraws(list, target, frame, true);
+    _oldUiBaked.swap(_uiBaked);
     PlanUi(list.ui, frame);
+    frame.patchCache = hadCache && PlanCachePatch(list, target, frame, _oldUiBaked, _oldInCache);
+    KeepCacheState(list, frame);
+    _viewCacheValid = true;
+    frame.drawCache = true;
+    _stats.viewCacheDrawn = true;
+    UseCache(frame);
+}
+
+void Renderer::KeepCacheState(const RenderList& list, const FrameState& frame) {
     _cacheKey = _key;
     _cacheKeyGlobals = _keyGlobals;
     _cacheFadeGlobals = _fadeGlobals;
     _cacheHasTranslucent = !_cachedTranslucent.empty();
     _cacheSnapshot = _snapshot;
     _cacheUi = list.ui;
-    _viewCacheValid = true;
-    frame.drawCache = true;
-    _stats.viewCacheDrawn = true;
-    UseCache(frame);
+    _cacheScreens = _screenRects;
+    _cacheBounds = _bounds;
+    _cacheMovingCasters = _movingCasters;
+    _cacheHasShadows = frame.hasShadows;
+    _cacheCasterDraws = _casterDraws;
+    _cacheLightViewProjection = _shadowMap->LightViewProjection();
+}
+
+bool Renderer::PlanCachePatch(const RenderList& list, const RenderTarget& target, FrameState& frame,
+                              const std::vector<std::uint8_t>& oldUiBaked,
+                              const std::vector<bool>& oldInCache) {
+    // The cache's pixels outside the patch must be those a whole redraw would give: the view,
+    // the lights, the target and the programs' values as they were, the draws and interface
+    // elements in the same places of the list, and the static shadows seen the same way.
+    ViewKey cached = _cacheKey;
+    cached.staticLayer = _key.staticLayer;
+    if (!SameKey(_key, _keyGlobals, cached, _cacheKeyGlobals) ||
+        _snapshot.Count() != _cacheSnapshot.Count() || oldInCache.size() != _inCache.size() ||
+        list.ui.Elements().size() != _cacheUi.Elements().size() || oldUiBaked.size() != _uiBaked.size() ||
+        frame.hasShadows != _cacheHasShadows) {
+        return false;
+    }
+    const bool newLayer = frame.hasShadows && _key.staticLayer != _cacheKey.staticLayer;
+    if (newLayer && !SameBits(_shadowMap->LightViewProjection(), _cacheLightViewProjection)) {
+        return false;
+    }
+    // The faded programs' values reach every faded draw the cache held.
+    const bool fadeChanged = _fadeGlobals != _cacheFadeGlobals;
+    Vec4 patch = NO_RECTANGLE;
+    // Draws that left the cache or changed in it are wiped where they were; those that joined
+    // it or changed are drawn where they are.
+    for (std::size_t i = 0; i < _inCache.size(); ++i) {
+        const bool faded = ShaderLibrary::Get(_cacheSnapshot.Shader(i)).kind == ShaderKind::LitTranslucent;
+        const bool changed = !_snapshot.Same(i, _cacheSnapshot) || (fadeChanged && faded);
+        if (oldInCache[i] && (!_inCache[i] || changed)) {
+            patch = Union(patch, _cacheScreens[i]);
+        }
+        if (_inCache[i] && (!oldInCache[i] || changed)) {
+            patch = Union(patch, _screenRects[i]);
+        }
+    }
+    // A static layer drawn again changes the shadows of the draws that joined it, left it or
+    // changed in it, where they were and where they are.
+    if (newLayer) {
+        _wasStatic.assign(_inCache.size(), false);
+        _isStatic.assign(_inCache.size(), false);
+        for (std::size_t k = 0; k < _cacheCasterDraws.size() && k < _cacheMovingCasters.size(); ++k) {
+            _wasStatic[_cacheCasterDraws[k]] = !_cacheMovingCasters[k];
+        }
+        for (std::size_t k = 0; k < _casterDraws.size() && k < _movingCasters.size(); ++k) {
+            _isStatic[_casterDraws[k]] = !_movingCasters[k];
+        }
+        const float floor = _hasReceivers ? _receiverBounds.Min().y : 0.0f;
+        for (std::size_t i = 0; i < _inCache.size(); ++i) {
+            if (_wasStatic[i] == _isStatic[i] && (!_wasStatic[i] || _snapshot.Same(i, _cacheSnapshot))) {
+                continue;
+            }
+            if (_wasStatic[i]) {
+                patch = Union(patch, ShadowRect(_cacheBounds[i], floor, frame));
+            }
+            if (_isStatic[i]) {
+                patch = Union(patch, ShadowRect(_bounds[i], floor, frame));
+            }
+        }
+    }
+    // Interface elements likewise, by their pixel bounds.
+    const auto toDevice = [&](const Vec4& pixels) {
+        const Vec2 size(static_cast<float>(target.width), static_cast<float>(target.height));
+        return Vec4(Vec2(pixels.x, pixels.y) / size * 2.0f - 1.0f,
+                    Vec2(pixels.z, pixels.w) / size * 2.0f - 1.0f);
+    };
+    const std::vector<UiElement>& elements = list.ui.Elements();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const bool changed = !list.ui.SameElement(i, _cacheUi);
+        if (oldUiBaked[i] != 0 && (_uiBaked[i] == 0 || changed)) {
+            patch = Union(patch, toDevice(UiLayer::BoundsOf(_cacheUi.Elements()[i])));
+        }
+        if (_uiBaked[i] != 0 && (oldUiBaked[i] == 0 || changed)) {
+            patch = Union(patch, toDevice(UiLayer::BoundsOf(elements[i])));
+        }
+    }
+    frame.cachePatch = patch.x > patch.z ? PixelRect{} : PixelRectOf(glm::clamp(patch, -1.0f, 1.0f), target);
+    return true;
 }
 
 void Renderer::UseCache(FrameState& frame) {
@@ -966,26 +1072,30 @@ void Renderer::PlanShadowRegion(FrameState& frame) {
     if (none || floor == 1e30f || !frame.hasShadows) {
         return;
     }
-    const Vec3 direction = glm::normalize(_key.light.direction);
-    Vec4 region = NO_RECTANGLE;
-    if (direction.y > -0.05f) {
-        region = Vec4(-1.0f, -1.0f, 1.0f, 1.0f); // a grazing light throws shadows across the room
-    } else {
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
-                            (corner & 4) ? 1.0f : -1.0f);
-            const Vec3 point = movers.center + movers.extents * sign;
-            const Vec3 landed = point + direction * (std::max(0.0f, point.y - floor) / -direction.y);
-            const AxisBox both = AxisBox::FromMinMax(glm::min(point, landed), glm::max(point, landed));
-            region = Union(region, DrawOrder::ScreenRectangle(frame.viewProjection, both));
-        }
-    }
+    const Vec4 region = ShadowRect(movers, floor, frame);
     frame.shadowRegion = region;
     for (const DrawKey& key : _cachedOpaque) {
         if (key.receives && Overlap(key.screen, region)) {
             _redrawOpaque.push_back(key);
         }
     }
+}
+
+Vec4 Renderer::ShadowRect(const AxisBox& caster, float floor, const FrameState& frame) const {
+    const Vec3 direction = glm::normalize(_key.light.direction);
+    if (direction.y > -0.05f) {
+        return Vec4(-1.0f, -1.0f, 1.0f, 1.0f); // a grazing light throws shadows across the room
+    }
+    Vec4 region = NO_RECTANGLE;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                        (corner & 4) ? 1.0f : -1.0f);
+        const Vec3 point = caster.center + caster.extents * sign;
+        const Vec3 landed = point + direction * (std::max(0.0f, point.y - floor) / -direction.y);
+        const AxisBox both = AxisBox::FromMinMax(glm::min(point, landed), glm::max(point, landed));
+        region = Union(region, DrawOrder::ScreenRectangle(frame.viewProjection, both));
+    }
+    return region;
 }
 
 Vec4 Renderer::MeshRect(const RenderList& list, const FrameState& frame) const {
@@ -1011,6 +1121,14 @@ Vec4 Renderer::MeshRect(const RenderList& list, const FrameState& frame) const {
 
 void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame) {
     _viewCache.BeginDrawing();
+    if (frame.patchCache) {
+        if (frame.cachePatch.Empty()) {
+            return;
+        }
+        // Only where the cache's pixels change; the draws are the same as for a whole one.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(frame.cachePatch.x, frame.cachePatch.y, frame.cachePatch.width, frame.cachePatch.height);
+    }
     glClearColor(_key.clear.r, _key.clear.g, _key.clear.b, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1023,7 +1141,46 @@ void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target,
     DrawTranslucent(_cachedTranslucentRuns, frame);
     DrawUi(list, target, &_uiBaked);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_CULL_FACE);
+}
+
+PixelRect Renderer::DrawnOver(const RenderList& list, const RenderTarget& target,
+                              const FrameState& frame) const {
+    PixelRect drawn = frame.liveRect;
+    const std::vector<UiElement>& elements = list.ui.Elements();
+    for (std::size_t i = 0; i < elements.size() && i < _uiLive.size(); ++i) {
+        if (_uiLive[i] == 0) {
+            continue;
+        }
+        const Vec4 bounds = UiLayer::BoundsOf(elements[i]);
+        const int left = std::max(0, static_cast<int>(std::floor(bounds.x)));
+        const int bottom = std::max(0, static_cast<int>(std::floor(bounds.y)));
+        const int right = std::min(target.width, static_cast<int>(std::ceil(bounds.z)));
+        const int top = std::min(target.height, static_cast<int>(std::ceil(bounds.w)));
+        drawn = PixelRect::Bounding(drawn, PixelRect{left, bottom, right - left, top - bottom});
+    }
+    return drawn;
+}
+
+bool Renderer::CopyViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame) {
+    const PixelRect drawnOver = DrawnOver(list, target, frame);
+    // A target that still holds the last frame, made of this very cache, differs from the
+    // cache only where that frame drew over it.
+    const bool holdsLast = target.keepsPixels && _lastFromCache && (!frame.drawCache || frame.patchCache) &&
+                           _lastTarget.framebuffer == target.framebuffer &&
+                           _lastTarget.width == target.width && _lastTarget.height == target.height;
+    bool copied = false;
+    if (holdsLast) {
+        const PixelRect restore = PixelRect::Bounding(PixelRect::Bounding(_drawnOver, drawnOver),
+                                                      frame.patchCache ? frame.cachePatch : PixelRect{});
+        copied = _viewCache.CopyInto(target, restore, restore);
+        _stats.changed = restore;
+    } else {
+        copied = _viewCache.CopyInto(target, PixelRect{0, 0, target.width, target.height}, frame.liveRect);
+    }
+    _drawnOver = drawnOver;
+    return copied;
 }
 
 void Renderer::DrawRuns(const std::vector<InstanceRun>& runs, const FrameState& frame) {

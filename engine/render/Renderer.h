@@ -55,6 +55,9 @@ struct RenderStats {
     int cachedDraws = 0;         // solid draws copied from the view cache instead of drawn
     int cachedUiElements = 0;    // interface elements copied from the view cache instead of drawn
     bool viewCacheDrawn = false; // the view cache was drawn again this frame
+    // The pixels that can differ from the last frame drawn into the same target: the whole
+    // target, unless the frame came from the view cache into a target that keeps its pixels.
+    PixelRect changed;
 };
 
 class Renderer {
@@ -91,7 +94,9 @@ private:
         bool settle = false;          // the scene kept still long enough to fold the moving casters in
         bool useCache = false;        // the frame starts from the view cache
         bool drawCache = false;       // the view cache is drawn again first
-        Vec4 shadowRegion{0.0f};      // where moving casters' shadows can fall, device coordinates
+        bool patchCache = false;      // ... only inside cachePatch, where its pixels changed
+        PixelRect cachePatch;
+        Vec4 shadowRegion{0.0f}; // where moving casters' shadows can fall, device coordinates
         PixelRect
             liveRect; // where the frame draws over the copy (with the depth test, so its depth is copied)
         Vec4 meshRect{0.0f}; // where solid draws, sprites and moving shadows land over it, device coordinates
@@ -155,7 +160,22 @@ private:
     void PlanUi(const UiLayer& ui, FrameState& frame);
     void UseCache(FrameState& frame);
     void PlanShadowRegion(FrameState& frame);
+    // Where a caster's shadow can fall on the receivers: its box swept along the light down to
+    // the lowest one, in device coordinates.
+    Vec4 ShadowRect(const AxisBox& caster, float floor, const FrameState& frame) const;
+    // Whether the cache can be drawn again only where its pixels change (the draws, interface
+    // elements and static shadows that joined it, left it or changed since it was drawn);
+    // if so, the frame's patch is that rectangle. Needs the frame's split of the draws.
+    bool PlanCachePatch(const RenderList& list, const RenderTarget& target, FrameState& frame,
+                        const std::vector<std::uint8_t>& oldUiBaked, const std::vector<bool>& oldInCache);
+    // Remembers what the cache was drawn from.
+    void KeepCacheState(const RenderList& list, const FrameState& frame);
     void DrawViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame);
+    // Where the frame draws over the copy of the view cache: the live draws and interface elements.
+    PixelRect DrawnOver(const RenderList& list, const RenderTarget& target, const FrameState& frame) const;
+    // Copies the view cache into the target: into one that still holds the last frame, only
+    // where that frame or this one draws over the copy. False when the GL refused.
+    bool CopyViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame);
     void DrawRuns(const std::vector<InstanceRun>& runs, const FrameState& frame);
     void DrawSprites(const RenderList& list, const FrameState& frame);
     void DrawTranslucent(const std::vector<InstanceRun>& runs, const FrameState& frame);
@@ -223,7 +243,17 @@ private:
     bool _cacheHasTranslucent = false; // faded draws were drawn into the cache
     bool _fadeHeldBack = false;        // faded draws were left out of it because a fade ran
     DrawSnapshot _cacheSnapshot;
-    std::vector<bool> _inCache; // by list position: drawn into the cache
+    std::vector<bool> _inCache;              // by list position: drawn into the cache
+    std::vector<bool> _oldInCache;           // ... before the cache was drawn again
+    std::vector<std::uint8_t> _oldUiBaked;   // _uiBaked before the cache was drawn again
+    std::vector<Vec4> _screenRects;          // by list position: this frame's screen rectangle
+    std::vector<Vec4> _cacheScreens;         // ... and the one it had when the cache was drawn
+    std::vector<AxisBox> _cacheBounds;       // by list position: world bounds when the cache was drawn
+    std::vector<bool> _cacheMovingCasters;   // by caster: left out of the static layer the cache was lit by
+    std::vector<bool> _wasStatic, _isStatic; // by list position: in that static layer, in this one
+    Mat4 _cacheLightViewProjection{1.0f};
+    bool _cacheHasShadows = false;
+    std::vector<std::uint32_t> _casterDraws, _cacheCasterDraws; // by caster: its list position
     std::vector<DrawKey> _cachedOpaque;
     std::vector<DrawKey> _redrawOpaque; // cached receivers inside the moving casters' shadow region
     std::vector<DrawKey> _liveOpaque;   // solid draws drawn over the copy
@@ -236,6 +266,9 @@ private:
     std::vector<std::uint8_t> _uiBaked; // by element: drawn into the cache
     std::vector<std::uint8_t> _uiLive;  // by element: drawn over the copy this frame
     std::size_t _liveCount = 0;         // draws and elements drawn over the copy this frame
+    PixelRect _drawnOver;               // where the last frame drew over the view cache's copy
+    bool _lastFromCache = false;        // the last frame was the cache's copy with _drawnOver drawn over it
+    RenderTarget _lastTarget;           // where the last frame was drawn
     std::vector<InstanceRun> _cachedRuns;
     std::vector<InstanceRun> _redrawRuns;
     GLenum _frontFace = GL_CCW;

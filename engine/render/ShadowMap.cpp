@@ -1,5 +1,7 @@
 #include "engine/render/ShadowMap.h"
 
+#include "engine/render/SameBits.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
@@ -8,6 +10,9 @@
 namespace furnish {
 
 namespace {
+
+// A kept view must span at least this share of the map across the light in both directions.
+constexpr float MIN_FILL = 0.75f;
 
 // A depth texture that the lit shaders sample with hardware comparison (2x2 PCF with
 // linear filtering), and a framebuffer that draws into it.
@@ -60,6 +65,7 @@ void ShadowMap::Fit(Vec3 lightDirection, const AxisBox& casters) {
         maximum = glm::max(maximum, point);
     }
     _lightView = view;
+    _fittedDirection = lightDirection;
     _fittedMinimum = minimum;
     _fittedMaximum = maximum;
     // A little room around the casters keeps the filter kernel inside the map.
@@ -84,6 +90,25 @@ bool ShadowMap::Covers(const AxisBox& casters) const {
         }
     }
     return true;
+}
+
+bool ShadowMap::StillFits(Vec3 lightDirection, const AxisBox& casters) const {
+    if (!SameBits(lightDirection, _fittedDirection) || !Covers(casters)) {
+        return false;
+    }
+    // The box's spread across the light, against the fitted one's.
+    Vec2 minimum(1e30f);
+    Vec2 maximum(-1e30f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                        (corner & 4) ? 1.0f : -1.0f);
+        const Vec2 point(_lightView * Vec4(casters.center + casters.extents * sign, 1.0f));
+        minimum = glm::min(minimum, point);
+        maximum = glm::max(maximum, point);
+    }
+    const Vec2 fitted = Vec2(_fittedMaximum - _fittedMinimum);
+    const Vec2 spread = maximum - minimum;
+    return spread.x >= MIN_FILL * fitted.x && spread.y >= MIN_FILL * fitted.y;
 }
 
 void ShadowMap::BeginStaticPass() const {

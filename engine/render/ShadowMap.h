@@ -22,6 +22,10 @@ public:
     void Fit(Vec3 lightDirection, const AxisBox& casters);
     // Whether the last Fit still holds the whole box, so the map can keep its view.
     bool Covers(const AxisBox& casters) const;
+    // Whether the last Fit, for this light, holds the box without wasting much of the map on
+    // what lies outside it; then a new static layer can keep the view, and what was drawn
+    // with the old one (the view cache) stays right wherever no caster changed.
+    bool StillFits(Vec3 lightDirection, const AxisBox& casters) const;
     // Binds the framebuffer of the static layer (the casters that keep still), sets the
     // viewport and clears depth.
     void BeginStaticPass() const;
@@ -50,6 +54,7 @@ private:
     Vec3 _fittedMinimum{0.0f}; // the casters' box in light view, from the last Fit
     Vec3 _fittedMaximum{0.0f};
     float _texelWorldSize = 0.01f;
+    Vec3 _fittedDirection{0.0f}; // the light of the last Fit; zero before the first
 };
 
 } // namespace furnish

@@ -1,5 +1,7 @@
 #include "engine/render/ViewCache.h"
 
+#include <algorithm>
+
 namespace furnish {
 
 namespace {
@@ -40,6 +42,20 @@ GLenum DepthFormatOf(const RenderTarget& target) {
 }
 
 } // namespace
+
+PixelRect PixelRect::Bounding(const PixelRect& a, const PixelRect& b) {
+    if (a.Empty()) {
+        return b;
+    }
+    if (b.Empty()) {
+        return a;
+    }
+    const int left = std::min(a.x, b.x);
+    const int bottom = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int top = std::max(a.y + a.height, b.y + b.height);
+    return {left, bottom, right - left, top - bottom};
+}
 
 ViewCache::~ViewCache() {
     Release();
@@ -94,7 +110,7 @@ bool ViewCache::Prepare(const RenderTarget& target) {
     _target = target;
     // A copy of one pixel tells whether the GL takes copies into this target at all (the
     // frame that follows overwrites it).
-    if (!CopyInto(target, PixelRect{0, 0, 1, 1})) {
+    if (!CopyInto(target, PixelRect{0, 0, 1, 1}, PixelRect{0, 0, 1, 1})) {
         Release();
         return false;
     }
@@ -106,13 +122,18 @@ void ViewCache::BeginDrawing() const {
     glViewport(0, 0, _width, _height);
 }
 
-bool ViewCache::CopyInto(const RenderTarget& target, const PixelRect& depth) const {
+bool ViewCache::CopyInto(const RenderTarget& target, const PixelRect& color, const PixelRect& depth) const {
     // Errors of earlier calls are not this copy's.
     while (glGetError() != GL_NO_ERROR) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
-    glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!color.Empty()) {
+        const int right = color.x + color.width;
+        const int top = color.y + color.height;
+        glBlitFramebuffer(color.x, color.y, right, top, color.x, color.y, right, top, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     // Depth only where something is drawn over the copy with the depth test; elsewhere the
     // target's depth is never read this frame.
     if (!depth.Empty()) {

@@ -21,6 +21,8 @@ struct PixelRect {
 
     // Whether it holds no pixel.
     bool Empty() const { return width <= 0 || height <= 0; }
+    // The smallest rectangle holding both.
+    static PixelRect Bounding(const PixelRect& a, const PixelRect& b);
 };
 
 class ViewCache {
@@ -37,9 +39,9 @@ public:
     bool Prepare(const RenderTarget& target);
     // Binds the cache's framebuffer for drawing the still meshes into it.
     void BeginDrawing() const;
-    // Copies the whole colour and the depth inside the rectangle into the target, and binds
-    // the target. False when the GL refused the copy (left bound to the target).
-    bool CopyInto(const RenderTarget& target, const PixelRect& depth) const;
+    // Copies the colour inside one rectangle and the depth inside another into the target,
+    // and binds the target. False when the GL refused the copy (left bound to the target).
+    bool CopyInto(const RenderTarget& target, const PixelRect& color, const PixelRect& depth) const;
 
 private:
     void Release();

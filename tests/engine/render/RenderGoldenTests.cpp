@@ -502,12 +502,19 @@ TEST_F(RenderGolden, FurnishedRoomWhileARugIsDragged) {
 
 // Frames that start from the view cache must show exactly what drawing them whole shows:
 // a box dragged across the floor with its footprint, casting onto cached receivers, a faded
-// box appearing in front of it, the drag ending and settling, and the camera moving.
-TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
+// box appearing in front of it, the drag ending and settling, the faded boxes turning solid
+// and casting at once (as when a carpet is let go), and the camera moving. With edge
+// smoothing, the cached renderer's frames only restore and smooth what changed in a
+// framebuffer that keeps its pixels, while the reference smooths every frame whole.
+void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
     RendererSettings whole;
     whole.cacheStillView = false;
     RenderTestContext cached(200, 240, RendererSettings{}, 0);
     RenderTestContext reference(200, 240, whole, 0);
+    if (smoothEdges) {
+        cached.SmoothEdges();
+        reference.SmoothEdges();
+    }
     ASSERT_TRUE(cached.IsReady()) << cached.Error();
     ASSERT_TRUE(reference.IsReady()) << reference.Error();
     struct Frame {
@@ -516,7 +523,9 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         float cameraYaw;   // degrees
         int cachedAtLeast; // solid draws the cached renderer must take from its cache
         const char* what;
-        float fade = 0.0f; // how far the faded boxes have faded, as the game's fade value
+        float fade = 0.0f;       // how far the faded boxes have faded, as the game's fade value
+        bool solidBoxes = false; // the faded boxes are drawn solid, casting shadows
+        float loneBoxX = -1.9f;  // x of the faded box off by itself
     };
     const std::vector<Frame> frames{
         {-0.8f, false, 0.0f, 0, "the first frame is drawn whole"},
@@ -530,6 +539,9 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         {0.4f, true, 0.0f, 4, "while a fade runs the solid draws stay cached", 0.2f},
         {0.4f, true, 0.0f, 4, "", 0.5f},
         {0.4f, true, 0.0f, 4, "", 0.8f},
+        {0.4f, true, 0.0f, 4, "the faded boxes turn solid and cast", 0.0f, true},
+        {0.4f, true, 0.0f, 5, "and are cached when they keep still", 0.0f, true},
+        {0.4f, true, 0.0f, 4, "then fade again", 0.0f},
         {0.4f, true, 5.0f, 0, "a moving camera draws whole"},
         {0.4f, true, 5.0f, 5, "until it stops"},
     };
@@ -550,13 +562,16 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
             // itself, and a small one hanging in front of it, clear of the footprint and shadow.
             const std::pair<Vec3, float> boxes[] = {{Vec3(0.4f, 0.4f, -0.8f), 0.7f},
                                                     {Vec3(0.6f, 0.3f, 1.0f), 0.7f},
-                                                    {Vec3(-1.9f, 0.3f, -1.9f), 0.7f},
+                                                    {Vec3(frame.loneBoxX, 0.3f, -1.9f), 0.7f},
                                                     {Vec3(0.55f, 1.15f, -0.45f), 0.3f}};
             for (const auto& [position, size] : boxes) {
                 MeshDraw faded = context.Mesh("RoundedCube", position, Vec3(size), SAGE);
                 faded.receivesShadow = false;
-                faded.material.shader = ShaderLibrary::Translucent();
-                faded.material.alpha = 0.5f;
+                if (!frame.solidBoxes) {
+                    faded.castsShadow = false;
+                    faded.material.shader = ShaderLibrary::Translucent();
+                    faded.material.alpha = 0.5f;
+                }
                 list.meshes.push_back(faded);
             }
         }
@@ -622,6 +637,24 @@ TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
         << "every draw but the faded box over the footprint, which is drawn over the sprite each frame";
     EXPECT_EQ(cached.renderer().LastFrameStats().cachedUiElements, 4) << "and the whole interface";
     EXPECT_FALSE(cached.renderer().LastFrameStats().shadowMapDrawn);
+    // A cached draw that casts no shadow is wiped from the cache where it was when it moves:
+    // the faded box off by itself, once it has rested in view long enough to join the cache.
+    rest.loneBoxX = -0.6f;
+    std::size_t index = frames.size() + 14;
+    for (int i = 0; i < 12; ++i) {
+        compare(rest, index++);
+    }
+    rest.loneBoxX = 1.9f;
+    compare(rest, index);
+    EXPECT_TRUE(cached.renderer().LastFrameStats().viewCacheDrawn);
+}
+
+TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
+    CheckCachedFramesMatchWholeOnes(false);
+}
+
+TEST(ViewCache, SmoothedFramesThatRedrawOnlyWhatChangedMatchFramesDrawnWhole) {
+    CheckCachedFramesMatchWholeOnes(true);
 }
 
 // A multisampled target cannot take a copy in GL ES 3.0; such frames are drawn whole.

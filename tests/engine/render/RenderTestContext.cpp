@@ -26,12 +26,30 @@ RenderTestContext::~RenderTestContext() {
     if (_context != nullptr) {
         _context->MakeCurrent();
     }
+    _smoothing.reset();
     _renderer.reset();
+}
+
+void RenderTestContext::SmoothEdges() {
+    _context->MakeCurrent();
+    auto smoothing = EdgeSmoothing::Create();
+    if (!smoothing.IsOk()) {
+        _error = smoothing.Message();
+        _renderer.reset();
+        return;
+    }
+    _smoothing = std::move(smoothing.Value());
 }
 
 Image RenderTestContext::Render(const RenderList& list) {
     _context->MakeCurrent();
-    _renderer->Render(list, globals, _context->Target());
+    const RenderTarget target = _context->Target();
+    if (_smoothing) {
+        _renderer->Render(list, globals, _smoothing->SceneTarget(target.width, target.height));
+        _smoothing->Present(_renderer->LastFrameStats().changed, target);
+    } else {
+        _renderer->Render(list, globals, target);
+    }
     return _context->ReadPixels();
 }
 

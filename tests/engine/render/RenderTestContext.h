@@ -5,6 +5,7 @@
 // renderer. Scenes are built with the helpers below so each test shows only
 // what it varies.
 
+#include "engine/render/EdgeSmoothing.h"
 #include "engine/render/GlobalShaderValues.h"
 #include "engine/render/Image.h"
 #include "engine/render/MeshLibrary.h"
@@ -31,6 +32,9 @@ public:
     bool IsReady() const { return _renderer != nullptr; }
     const std::string& Error() const { return _error; }
 
+    // From now on frames are drawn into an edge smoothing's framebuffer (which keeps its
+    // pixels) and smoothed into the offscreen one, as the scene presenter draws them.
+    void SmoothEdges();
     // Renders the list and reads the frame back, top row first.
     Image Render(const RenderList& list);
 
@@ -49,6 +53,7 @@ public:
 private:
     std::unique_ptr<OffscreenContext> _context;
     std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<EdgeSmoothing> _smoothing;
     std::string _error;
 };
 
