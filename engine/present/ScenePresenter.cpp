@@ -11,6 +11,7 @@ ScenePresenter::ScenePresenter()
 
 RenderResult<std::unique_ptr<ScenePresenter>> ScenePresenter::Create(RendererSettings settings) {
     std::unique_ptr<ScenePresenter> presenter(new ScenePresenter());
+    settings.interfaceInAlpha = true; // the edge smoothing leaves the interface as drawn
     RenderResult<std::unique_ptr<Renderer>> renderer =
         Renderer::Create(presenter->_meshes, presenter->_pictures, settings);
     if (!renderer.IsOk()) {

@@ -20,7 +20,9 @@ void main() {
 // direction is nothing and every sample lands on the pixel itself. The span is capped at
 // SPAN pixels each way, which bounds how far the pass reads. The neighbours are read without
 // filtering and the samples along the edge at level 0: software GL otherwise works out a
-// level of detail for every lookup.
+// level of detail for every lookup. Where the interface covers the scene (the renderer lowers
+// the alpha there) the pixel keeps the colour drawn: text and shapes have smooth edges of
+// their own, and blending them along an edge would only blur them.
 constexpr const char* FRAGMENT_SOURCE = R"(#version 300 es
 precision highp float;
 uniform sampler2D uScene;
@@ -40,7 +42,8 @@ void main() {
     ivec2 last = textureSize(uScene, 0) - 1;
     ivec2 low = max(at - 1, ivec2(0));
     ivec2 high = min(at + 1, last);
-    vec3 middle = texelFetch(uScene, at, 0).rgb;
+    vec4 drawn = texelFetch(uScene, at, 0);
+    vec3 middle = drawn.rgb;
     float lightNW = Lightness(texelFetch(uScene, ivec2(low.x, high.y), 0).rgb);
     float lightNE = Lightness(texelFetch(uScene, high, 0).rgb);
     float lightSW = Lightness(texelFetch(uScene, low, 0).rgb);
@@ -61,7 +64,8 @@ void main() {
                                       textureLod(uScene, uv + direction * 0.5, 0.0).rgb);
     float lightWide = Lightness(wide);
     bool outside = lightWide < lowest || lightWide > highest;
-    fragColor = vec4(outside ? close : wide, 1.0);
+    // The interface (alpha below one where it covers the scene) keeps its own smooth edges.
+    fragColor = vec4(mix(middle, outside ? close : wide, drawn.a), 1.0);
 }
 )";
 

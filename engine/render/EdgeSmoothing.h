@@ -8,7 +8,9 @@
 // each pixel along the edge it sits on, judged by the lightness of its
 // neighbours, into a picture that is kept too. Only the pixels that changed
 // since the last frame are smoothed again; the kept picture is then copied
-// into the real target. The window and the headless screenshots both draw
+// into the real target. Pixels the interface covers keep their colour; the
+// renderer marks them in the alpha channel (RendererSettings::interfaceInAlpha).
+// The window and the headless screenshots both draw
 // this way, so a golden image shows what the window shows.
 
 #include "engine/render/GlProgram.h"

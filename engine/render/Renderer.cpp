@@ -600,7 +600,11 @@ void Renderer::DrawUi(const RenderList& list, const RenderTarget& target,
     glBindTexture(GL_TEXTURE_2D, _fontTexture);
     glActiveTexture(GL_TEXTURE0 + PICTURE_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, _pictureTexture);
+    if (_settings.interfaceInAlpha) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    }
     _ui->Draw(_uiProgram, _uiPictures.Handle(), _textProgram);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _currentProgram = 0; // the batch switched programs behind UseLitProgram's back
     _stats.drawCalls += _ui->RunCount();
     glEnable(GL_DEPTH_TEST);

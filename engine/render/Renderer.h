@@ -42,6 +42,9 @@ struct RendererSettings {
     int shadowMapSize = 512;                        // texels on a side
     float shadowSoftness = 1.5f;                    // spacing of the soft filter's taps, in texels
     bool cacheStillView = true; // copy the meshes that kept still from an earlier frame (ViewCache)
+    // The interface lowers the target's alpha where it covers the scene (alpha is 1 minus its
+    // coverage), so a pass after the frame can tell it apart (EdgeSmoothing leaves it as drawn).
+    bool interfaceInAlpha = false;
 };
 
 // What the last frame cost.

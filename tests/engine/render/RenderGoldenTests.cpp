@@ -509,7 +509,10 @@ TEST_F(RenderGolden, FurnishedRoomWhileARugIsDragged) {
 void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
     RendererSettings whole;
     whole.cacheStillView = false;
-    RenderTestContext cached(200, 240, RendererSettings{}, 0);
+    whole.interfaceInAlpha = smoothEdges;
+    RendererSettings withCache;
+    withCache.interfaceInAlpha = smoothEdges;
+    RenderTestContext cached(200, 240, withCache, 0);
     RenderTestContext reference(200, 240, whole, 0);
     if (smoothEdges) {
         cached.SmoothEdges();
