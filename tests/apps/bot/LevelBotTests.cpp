@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,81 @@ int Reward() {
     return reward && reward->IsInt() ? reward->GetInt() : -1;
 }
 
+// The kind of an item template's controller: "Wall", "Carpet" or "Standing" (general and floor).
+std::string KindOf(const std::string& itemName) {
+    const rapidjson::Document item = ContentCopy::Read("templates/items/" + itemName + ".json");
+    const std::string type = item["components"][0]["type"].GetString();
+    if (type == "InteriorObjectWallController") {
+        return "Wall";
+    }
+    return type == "InteriorObjectFloorCarpetController" ? "Carpet" : "Standing";
+}
+
+// What breaks the placement rules in the levels a run played, as readable lines: two items of
+// one kind on a floor cell, and wall items whose cells are not all along the +X or +Z wall.
+std::vector<std::string> PlacementFaults(const FurnishRun& run) {
+    struct Placement {
+        std::string item;
+        std::string kind;
+        std::vector<std::string> cells;
+    };
+    std::vector<std::string> faults;
+    std::vector<Placement> level;
+    int columns = 0;
+    int rows = 0;
+    const auto check = [&] {
+        for (std::size_t a = 0; a < level.size(); ++a) {
+            for (std::size_t b = a + 1; b < level.size(); ++b) {
+                for (const std::string& cell : level[a].cells) {
+                    // Only floor cells: two items of one name (two nightstands) give their top
+                    // cells the same path.
+                    if (cell.find("/Cells/") != std::string::npos && level[a].kind == level[b].kind &&
+                        std::find(level[b].cells.begin(), level[b].cells.end(), cell) != level[b].cells.end()) {
+                        faults.push_back(level[a].item + " and " + level[b].item + " share " + cell);
+                    }
+                }
+            }
+            if (level[a].kind != "Wall") {
+                continue;
+            }
+            bool alongX = true; // every cell in the last column, along the +X wall
+            bool alongZ = true; // every cell in the last row, along the +Z wall
+            for (const std::string& cell : level[a].cells) {
+                // Floor cells are named Cell_<column>_<row>.
+                const std::size_t at = cell.rfind("Cell_");
+                alongX = alongX && std::stoi(cell.substr(at + 5, 2)) == columns - 1;
+                alongZ = alongZ && std::stoi(cell.substr(at + 8, 2)) == rows - 1;
+            }
+            if (!alongX && !alongZ) {
+                faults.push_back(level[a].item + " is off its wall");
+            }
+        }
+        level.clear();
+    };
+    for (const std::string& line : run.LinesWith("trace.jsonl", "\"event\"")) {
+        rapidjson::Document json;
+        json.Parse(line.c_str());
+        const std::string event = json["event"].GetString();
+        if (event == "level_built") {
+            check();
+            const std::string room = json["room"].GetString();
+            const rapidjson::Document roomFile =
+                ContentCopy::Read("templates/rooms/" + room.substr(room.rfind('/') + 1) + ".json");
+            columns = ContentCopy::ComponentField(roomFile, "FloorCreater", "_countX")->GetInt();
+            rows = ContentCopy::ComponentField(roomFile, "FloorCreater", "_countZ")->GetInt();
+        } else if (event == "item_placed") {
+            const std::string item = json["item"].GetString();
+            Placement placement{item, KindOf(item.substr(item.rfind('/') + 1)), {}};
+            for (const rapidjson::Value& cell : json["cells"].GetArray()) {
+                placement.cells.emplace_back(cell.GetString());
+            }
+            level.push_back(std::move(placement));
+        }
+    }
+    check();
+    return faults;
+}
+
 std::string BotRun(const FurnishRun& run, const std::string& arguments) {
     return "--headless --bot --data-dir " + run.Path("data") + " --trace " + run.Path("trace.jsonl") + " " +
            arguments;
@@ -80,6 +156,10 @@ TEST(LevelBot, PlaysEveryLevelOfTheListThroughReadyAndContinue) {
     ASSERT_TRUE(stored.contains("current_level_key") && stored.contains("soft_currency_key"));
     EXPECT_EQ(stored.at("current_level_key"), levels + 1);
     EXPECT_EQ(stored.at("soft_currency_key"), static_cast<long>(levels) * reward);
+
+    // Every item it placed rests where the rules allow: wall items on their walls, and no cell
+    // held by two items of one kind.
+    EXPECT_EQ(PlacementFaults(run), std::vector<std::string>{});
 }
 
 TEST(LevelBot, GoesOnFromTheStoredLevelForTheLevelsAsked) {
