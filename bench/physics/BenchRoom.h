@@ -7,10 +7,16 @@
 #include "engine/core/Math.h"
 #include "engine/physics/LayerMask.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace furnish::bench {
+
+// The room and the drag every physics benchmark uses.
+inline constexpr std::uint32_t ROOM_SEED = 7;
+inline constexpr std::uint32_t DRAG_SEED = 11;
+inline constexpr std::size_t DRAG_STEPS = 256;
 
 // One collider of the room.
 struct RoomBox {

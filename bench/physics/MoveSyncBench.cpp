@@ -26,9 +26,6 @@ using namespace furnish::bench;
 
 namespace {
 
-constexpr std::uint32_t ROOM_SEED = 7;
-constexpr std::uint32_t DRAG_SEED = 11;
-constexpr std::size_t DRAG_STEPS = 256;
 constexpr float COPY_SPACING = 20.0f; // rooms side by side along x, far enough not to overlap
 constexpr int ITEM_CELLS = 3;         // the dragged item's top and footprint are 3 x 3 cells
 

@@ -22,9 +22,6 @@ using namespace furnish::bench;
 
 namespace {
 
-constexpr std::uint32_t ROOM_SEED = 7;
-constexpr std::uint32_t DRAG_SEED = 11;
-constexpr std::size_t DRAG_STEPS = 256;
 constexpr float LOWEST_HEIGHT = -0.22f;
 
 template <typename Room>
