@@ -583,6 +583,7 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
                           glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1.0f, 0.0f, 0.0f));
         footprint.size = Vec2(0.5f);
         footprint.pattern = SpritePattern::Outlined;
+        footprint.hiddenOpacity = 0.6f; // drawn through the box over it, as in the game
         list.sprites.push_back(footprint);
         // The interface: a panel with a label that nothing reaches, a button the dragged box
         // passes under, and a picture that follows the box as the hand follows a finger.
