@@ -1,7 +1,8 @@
 // The footprint's state colours stand out from every floor of the game: each
-// floor material a room design lays, read from the content as it ships, is
-// compared with both colours as they are drawn over it (their border is the
-// colour at its own opacity), by the relative-luminance contrast of WCAG.
+// floor material a room design lays and each carpet's, read from the content as
+// it ships, is compared with both colours as they are drawn over it (their
+// border is the colour at its own opacity), by the relative-luminance contrast
+// of WCAG.
 
 #include "apps/furnish/FootprintPatterns.h"
 #include "engine/content/JsonFile.h"
@@ -44,21 +45,35 @@ Color DrawnOver(const Color& color, const Color& floor) {
             1.0f};
 }
 
-// The floor material of every design of every room.
-std::set<std::string> FloorMaterials(const std::string& contentRoot) {
-    const std::string file = contentRoot + "/authoring/rooms.json";
+rapidjson::Document ReadAuthoring(const std::string& file) {
     Result<std::string> text = ReadTextFile(file);
     EXPECT_TRUE(text) << text.Error();
-    rapidjson::Document rooms;
-    Result<void> parsed = ParseJson(text ? text.Value() : "{}", file, rooms);
+    rapidjson::Document document;
+    Result<void> parsed = ParseJson(text ? text.Value() : "{}", file, document);
     EXPECT_TRUE(parsed) << parsed.Error();
+    return document;
+}
+
+// What items stand on: the floor material of every design of every room, and every part of
+// every carpet.
+std::set<std::string> FloorMaterials(const std::string& contentRoot) {
     std::set<std::string> floors;
-    if (!rooms.IsObject() || !rooms.HasMember("rooms")) {
+    const rapidjson::Document rooms = ReadAuthoring(contentRoot + "/authoring/rooms.json");
+    const rapidjson::Document items = ReadAuthoring(contentRoot + "/authoring/items.json");
+    if (!rooms.IsObject() || !rooms.HasMember("rooms") || !items.IsObject() || !items.HasMember("items")) {
+        ADD_FAILURE() << "the authoring files list no rooms or no items";
         return floors;
     }
     for (const rapidjson::Value& room : rooms["rooms"].GetArray()) {
         for (const rapidjson::Value& design : room["designs"].GetArray()) {
             floors.insert(design["floor"].GetString());
+        }
+    }
+    for (const rapidjson::Value& item : items["items"].GetArray()) {
+        if (item.HasMember("kind") && std::string(item["kind"].GetString()) == "Carpet") {
+            for (const rapidjson::Value& part : item["parts"].GetArray()) {
+                floors.insert(part["material"].GetString());
+            }
         }
     }
     return floors;
@@ -69,7 +84,7 @@ TEST(FootprintContrast, BothStatesStandOutFromEveryFloorOfTheGame) {
     GameContent content(root);
     ASSERT_TRUE(content.LoadMaterials());
     const std::set<std::string> floors = FloorMaterials(root);
-    ASSERT_GE(floors.size(), 5u) << "the rooms lay several floors";
+    ASSERT_GE(floors.size(), 10u) << "the rooms and carpets lay several floors";
 
     for (const std::string_view name : FOOTPRINT_TEMPLATES) {
         SCOPED_TRACE(name);
@@ -77,7 +92,7 @@ TEST(FootprintContrast, BothStatesStandOutFromEveryFloorOfTheGame) {
         ASSERT_TRUE(look);
         for (const std::string& floorName : floors) {
             const MaterialPtr floor = MaterialLibrary::Find(floorName);
-            ASSERT_TRUE(floor) << floorName << " is named by a room design but not in materials.json";
+            ASSERT_TRUE(floor) << floorName << " is named by the authoring files but not in materials.json";
             const Color floorColor = floor->GetColor();
             EXPECT_GE(Contrast(DrawnOver(look->valid, floorColor), floorColor), LEAST_CONTRAST)
                 << "valid over " << floorName;
