@@ -1,6 +1,7 @@
 #include "apps/furnish-content/ContentChecker.h"
 
 #include "apps/furnish-content/TemplateView.h"
+#include "apps/furnish/GameSettings.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorControllerAsset.h"
 #include "engine/content/SceneContent.h"
@@ -108,8 +109,9 @@ std::vector<std::string> ContentChecker::Names(const std::string& folder) {
     std::error_code error;
     for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end;
          it.increment(error)) {
-        if (it->is_regular_file() && it->path().extension() == ".json") {
-            names.push_back(fs::relative(it->path(), directory).replace_extension().generic_string());
+        std::error_code unreadable;
+        if (it->is_regular_file(unreadable) && it->path().extension() == ".json") {
+            names.push_back(it->path().lexically_relative(directory).replace_extension().generic_string());
         }
     }
     std::sort(names.begin(), names.end());
@@ -120,6 +122,11 @@ std::vector<std::string> ContentChecker::Run() {
     _faults.clear();
     if (Result<void> materials = _content.LoadMaterials(); !materials) {
         _faults.push_back(materials.Error());
+    }
+    // The settings the content ships with, read as the game reads them at start.
+    Settings settings;
+    if (Result<void> loaded = LoadGameSettings(settings, "", _content.GetResources().Root()); !loaded) {
+        _faults.push_back(loaded.Error());
     }
     // Footprints first: items are measured with their cells.
     CheckFootprint(FOOTPRINT, false);

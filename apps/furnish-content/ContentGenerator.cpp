@@ -110,11 +110,13 @@ std::vector<std::string> ContentGenerator::GeneratedFilesOnDisk() const {
     std::vector<std::string> files;
     for (const GeneratedFolder& folder : GENERATED_FOLDERS) {
         const fs::path directory = fs::path(_root) / folder.path;
+        // Stepping with an error code, so a folder that cannot be read ends the walk instead of throwing.
         std::error_code error;
-        for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-            if (entry.is_regular_file() && entry.path().extension() == folder.extension &&
-                HoldsMarker(entry.path())) {
-                files.push_back(entry.path().string());
+        for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+            std::error_code unreadable;
+            if (it->is_regular_file(unreadable) && it->path().extension() == folder.extension &&
+                HoldsMarker(it->path())) {
+                files.push_back(it->path().string());
             }
         }
     }

@@ -25,7 +25,8 @@ Result<void> LoadGameSettings(Settings& settings, const std::string& file, const
         return settings.LoadFile(file);
     }
     const std::filesystem::path shipped = std::filesystem::path(contentRoot) / "settings.json";
-    if (std::filesystem::exists(shipped)) {
+    std::error_code missing;
+    if (std::filesystem::exists(shipped, missing)) {
         return settings.LoadFile(shipped.string());
     }
     return {};

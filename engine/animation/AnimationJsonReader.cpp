@@ -48,9 +48,11 @@ bool AnimationJsonReader::Parse(std::string_view text, rapidjson::Document& docu
 }
 
 void AnimationJsonReader::Fail(const std::string& where, std::string_view message) {
+    // The message may quote a name from the file; a huge one is cut short.
     if (_error.empty()) {
-        _error = where.empty() ? fmt::format("{}: {}", _source, message)
-                               : fmt::format("{}: {}: {}", _source, where, message);
+        const std::string problem = Shortened(message, 400);
+        _error = where.empty() ? fmt::format("{}: {}", _source, problem)
+                               : fmt::format("{}: {}: {}", _source, where, problem);
     }
 }
 
