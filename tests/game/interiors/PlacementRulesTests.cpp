@@ -79,6 +79,12 @@ void AddFloorEndingShortOfTheWall(Context& context) {
     context.AddFloorGroup("Floor", -3.0f, -4.0f, 10, 16);
 }
 
+// One column of cells from x = 2.3 to 2.8, so a wall item touching the wall at x = 2.75 would be
+// snapped 0.2 away from it, out of contact.
+void AddColumnShortOfTheWall(Context& context) {
+    context.AddFloorGroup("Strip", 2.3f, -4.0f, 1, 16);
+}
+
 // Cells along the +X wall first claimed by a wall item and then by a floor item, which is then
 // lifted and put elsewhere: the cells are the wall item's again.
 void AddCellsLeftToAWallItem(Context& context) {
@@ -213,6 +219,8 @@ TEST(PlacementRules, WallItemsNeedTheWallUnderEveryCellAndNoOtherWallItemBelow) 
         {"one column of cells away from the wall", OnFloor<Wall>(ITEM), AGAINST_WALL, false},
         {"against the wall beside the grid", In<Wall>(AddFloorEndingShortOfTheWall, WALL_ITEM), AGAINST_WALL,
          false},
+        {"over cells the snap would pull it off the wall onto", In<Wall>(AddColumnShortOfTheWall, WALL_ITEM),
+         AGAINST_WALL, false},
         {"over cells listing a floor item only",
          AfterPlacing<Floor, Wall>(ALONG_X_WALL, AGAINST_WALL, WALL_ITEM), AGAINST_WALL, true},
         {"over cells listing a wall item", AfterPlacing<Wall, Wall>(WALL_ITEM, AGAINST_WALL, WALL_ITEM),
