@@ -44,21 +44,34 @@ std::vector<ItemEvent> EventsOf(const FurnishRun& run, const std::string& item) 
 bool Near(float a, float b) {
     return std::abs(a - b) < 1e-4f;
 }
+
+// One run of the script for all the tests below.
+class Placement : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        run = new FurnishRun();
+        code = run->Run("--headless --scene Game_Scene --memory-store --script " + FurnishRun::Fixtures() +
+                        "/placement/picture_on_the_walls.json --trace " + run->Path("trace.jsonl"));
+    }
+    static void TearDownTestSuite() {
+        delete run;
+        run = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(code, 0) << run->Output(); }
+
+    static inline FurnishRun* run = nullptr;
+    static inline int code = -1;
+};
 } // namespace
 
-// Level 2's picture comes out of its box, is dragged straight to the +Z wall and let go, slid
-// along that wall four times by a finger over the wall, led to the +X wall (where it turns to
-// hang on it), jerked off the wall and let go in the next frame, and finally dragged slowly
-// toward the room until it lets go a row in front of the wall.
-TEST(Placement, APictureDraggedToAWallHangsThereEveryTimeAndNeverOffIt) {
-    FurnishRun run;
-    ASSERT_EQ(run.Run("--headless --scene Game_Scene --memory-store --script " + FurnishRun::Fixtures() +
-                      "/placement/picture_on_the_walls.json --trace " + run.Path("trace.jsonl")),
-              0)
-        << run.Output();
+// Level 2's picture (its room reached through level 1) comes out of its box, is dragged straight to the +Z
+// wall and let go, slid along that wall four times by a finger over the wall, led to the +X wall (where it
+// turns to hang on it), jerked off the wall and let go in the next frame, and finally dragged slowly toward
+// the room until it lets go a row in front of the wall.
+TEST_F(Placement, APictureDraggedToAWallHangsThereEveryTimeAndNeverOffIt) {
     std::vector<std::string> releases;
     std::vector<ItemEvent> placed;
-    for (const ItemEvent& event : EventsOf(run, "Room/Bedroom/Picture")) {
+    for (const ItemEvent& event : EventsOf(*run, "Room/Bedroom/Picture")) {
         if (event.event != "item_lifted") {
             releases.push_back(event.event);
         }
@@ -85,4 +98,14 @@ TEST(Placement, APictureDraggedToAWallHangsThereEveryTimeAndNeverOffIt) {
     // Then it hung on the +X wall, and stayed there.
     EXPECT_TRUE(Near(placed[5].x, ON_THE_WALL));
     EXPECT_TRUE(Near(placed[6].x, ON_THE_WALL));
+}
+
+// The same run ends by dragging the bed until the finger is over the +Z wall: the bed follows to
+// the wall and is placed against it.
+TEST_F(Placement, AnItemFollowsAFingerOverTheWallToTheWall) {
+    const std::vector<ItemEvent> bed = EventsOf(*run, "Room/Bedroom/Bed");
+    ASSERT_FALSE(bed.empty());
+    // Four cells deep, so its middle stops a cell's depth and a half before the wall's face at 2.5.
+    EXPECT_EQ(bed.back().event, "item_placed");
+    EXPECT_NEAR(bed.back().z, 1.5f, 1e-4f);
 }
