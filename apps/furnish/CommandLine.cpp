@@ -75,6 +75,8 @@ options:
   --script FILE       headless: play the automation script FILE (docs/automation.md), then exit;
                       exit code 1 when a step cannot be aimed
   --trace FILE        write the automation trace (one JSON object a line) to FILE
+  --paced             headless: every frame also lasts its step in wall time, so servers and
+                      time-outs meet the game at the pace of a real run
   --bot               headless: the level bot plays the levels through taps and drags
                       (docs/bot.md) and prints a summary; exit code 1 when a level cannot
                       be completed
@@ -184,6 +186,8 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
                     fmt::format("--window-size needs WIDTHxHEIGHT in pixels, such as 720x1280, got '{}'",
                                 Shortened(text)));
             }
+        } else if (argument == "--paced") {
+            options.paced = true;
         } else if (argument == "--bot") {
             options.bot = true;
         } else if (argument == "--bot-levels") {

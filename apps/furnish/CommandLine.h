@@ -25,6 +25,7 @@ struct CommandLineOptions {
     std::string scriptFile;          // automation script to play
     std::string traceFile;           // where the automation trace goes
     bool bot = false;                // headless: the level bot plays the levels
+    bool paced = false;              // headless: each frame lasts its step in wall time too
     std::uint64_t botLevels = 0;     // levels the bot plays; 0 plays every level of the list once
     std::string screenshotFile;      // headless: the last frame is saved here as a PNG
     std::string screenshotDirectory; // headless: where relative screenshot names of a script go

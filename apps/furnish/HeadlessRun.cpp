@@ -8,8 +8,10 @@
 #include "engine/core/Trace.h"
 #include "engine/scene/Engine.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -62,6 +64,7 @@ int RunHeadless(const CommandLineOptions& options) {
     auto load = engine.Scenes().LoadSceneAsync(scene, LoadSceneMode::Single);
     std::uint64_t frame = 0;
     bool lastFrameCaptured = false;
+    const auto pacedStart = std::chrono::steady_clock::now();
     while (options.frames == 0 || frame < options.frames) {
         // The script's first step waits for the scene, so that it can aim at its objects.
         const bool scripted = runner && load->IsDone();
@@ -83,6 +86,10 @@ int RunHeadless(const CommandLineOptions& options) {
         if (lastFrame && !options.screenshotFile.empty()) {
             capture.Request(options.screenshotFile);
             lastFrameCaptured = true;
+        }
+        if (options.paced) {
+            std::this_thread::sleep_until(pacedStart +
+                                          std::chrono::duration<double>(options.fixedDeltaTime * frame));
         }
         engine.Frame(options.fixedDeltaTime);
         ++frame;

@@ -41,7 +41,8 @@ Result<void> Settings::LoadText(const std::string& text, const std::string& sour
         return parsed;
     }
     if (!root.IsObject()) {
-        return Failure{fmt::format("{}: expected an object of sections, got {}", source, DescribeJson(root))};
+        return Failure{
+            fmt::format("{}: expected an object of sections, got {}", source, SettingsKindOf(root))};
     }
     if (Result<void> unique = CheckDuplicateKeys(root, source); !unique) {
         return unique;
@@ -57,7 +58,7 @@ Result<void> Settings::LoadText(const std::string& text, const std::string& sour
         }
         if (!member->value.IsObject()) {
             return Failure{fmt::format("{}: {}: expected an object of fields, got {}", source, name,
-                                       DescribeJson(member->value))};
+                                       SettingsKindOf(member->value))};
         }
         if (Result<void> unique = CheckDuplicateKeys(member->value, fmt::format("{}: {}", source, name));
             !unique) {

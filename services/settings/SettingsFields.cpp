@@ -8,6 +8,25 @@
 
 namespace furnish {
 
+const char* SettingsKindOf(const rapidjson::Value& value) {
+    switch (value.GetType()) {
+    case rapidjson::kNullType:
+        return "null";
+    case rapidjson::kFalseType:
+    case rapidjson::kTrueType:
+        return "true or false";
+    case rapidjson::kObjectType:
+        return "an object";
+    case rapidjson::kArrayType:
+        return "a list";
+    case rapidjson::kStringType:
+        return "text";
+    case rapidjson::kNumberType:
+        return "a number";
+    }
+    return "a value";
+}
+
 SettingsFields::SettingsFields(std::string site, const rapidjson::Value* object)
     : _site(std::move(site)), _object(object) {}
 
@@ -30,7 +49,7 @@ void SettingsFields::Fail(std::string_view name, std::string_view expected) {
 void SettingsFields::operator()(std::string_view name, std::string& field) {
     if (const rapidjson::Value* value = Find(name)) {
         if (!value->IsString()) {
-            return Fail(name, fmt::format("text, got {}", DescribeJson(*value)));
+            return Fail(name, fmt::format("text, got {}", SettingsKindOf(*value)));
         }
         field = std::string(StringOf(*value));
     }
@@ -39,7 +58,7 @@ void SettingsFields::operator()(std::string_view name, std::string& field) {
 void SettingsFields::operator()(std::string_view name, double& field) {
     if (const rapidjson::Value* value = Find(name)) {
         if (!value->IsNumber()) {
-            return Fail(name, fmt::format("a number, got {}", DescribeJson(*value)));
+            return Fail(name, fmt::format("a number, got {}", SettingsKindOf(*value)));
         }
         field = value->GetDouble();
     }
@@ -48,7 +67,7 @@ void SettingsFields::operator()(std::string_view name, double& field) {
 void SettingsFields::operator()(std::string_view name, std::int64_t& field) {
     if (const rapidjson::Value* value = Find(name)) {
         if (!value->IsInt64()) {
-            return Fail(name, fmt::format("a whole number, got {}", DescribeJson(*value)));
+            return Fail(name, fmt::format("a whole number, got {}", SettingsKindOf(*value)));
         }
         field = value->GetInt64();
     }
@@ -57,7 +76,7 @@ void SettingsFields::operator()(std::string_view name, std::int64_t& field) {
 void SettingsFields::operator()(std::string_view name, bool& field) {
     if (const rapidjson::Value* value = Find(name)) {
         if (!value->IsBool()) {
-            return Fail(name, fmt::format("true or false, got {}", DescribeJson(*value)));
+            return Fail(name, fmt::format("true or false, got {}", SettingsKindOf(*value)));
         }
         field = value->GetBool();
     }

@@ -25,6 +25,9 @@
 
 namespace furnish {
 
+// The kind of a JSON value for messages ("text", "a number"), never the value itself.
+const char* SettingsKindOf(const rapidjson::Value& value);
+
 class SettingsFields {
 public:
     // Reads the fields from the section's JSON object; a null object (the file leaves the

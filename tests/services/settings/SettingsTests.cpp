@@ -68,6 +68,8 @@ TEST(Settings, ABadFileNamesFileSectionAndFieldButNeverAValueAndChangesNothing) 
         {R"({"keys": {"apiKey": "s3cr3t-value", "enabled": "yes"}})", "keys.enabled: expected true or false"},
         {R"({"keys": {"apiKey": "s3cr3t-value", "limit": -1}})", "my.json: keys: limit must not be negative"},
         {R"({"keys": ["s3cr3t-value"]})", "my.json: keys: expected an object of fields"},
+        {R"({"keys": {"limit": "s3cr3t-value"}})", "keys.limit: expected a whole number, got text"},
+        {R"({"keys": "s3cr3t-value"})", "my.json: keys: expected an object of fields, got text"},
         {R"(["s3cr3t-value"])", "my.json: expected an object of sections"},
         {R"({"keys": {"apiKey": "s3cr3t-value", "apiKey": "s3cr3t-value"}})", "apiKey"},
         {R"({"keys": {"apiKey": "s3cr3t-value")", "my.json"},
