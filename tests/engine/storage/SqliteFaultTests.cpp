@@ -14,32 +14,50 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 
 using namespace furnish;
 using namespace furnish::testing;
 
 namespace {
 
-// A file system mounted at a fresh folder for one test, unmounted at its end.
+// A mount at a folder of its own for the length of a test: a tmpfs of a given size, or another folder
+// seen read-only.
 class ScopedMount {
 public:
-    // A tmpfs of `size` ("64k").
-    static bool Tmpfs(const std::filesystem::path& at, const std::string& size) {
-        return ::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    static ScopedMount Tmpfs(const std::string& size) {
+        ScopedMount mount;
+        mount._mounted = ::mount("tmpfs", mount.Path().c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+        return mount;
     }
-    // `source` seen read-only at `at`.
-    static bool ReadOnlyBind(const std::filesystem::path& source, const std::filesystem::path& at) {
-        return ::mount(source.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-               ::mount(nullptr, at.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    static ScopedMount ReadOnlyView(const std::filesystem::path& source) {
+        ScopedMount mount;
+        const char* at = mount.Path().c_str();
+        mount._mounted = ::mount(source.c_str(), at, nullptr, MS_BIND, nullptr) == 0;
+        if (mount._mounted && ::mount(nullptr, at, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            ::umount2(at, MNT_DETACH);
+            mount._mounted = false;
+        }
+        return mount;
     }
-    explicit ScopedMount(std::filesystem::path at) : _at(std::move(at)) {}
-    ~ScopedMount() { ::umount2(_at.c_str(), MNT_DETACH); }
-    ScopedMount(const ScopedMount&) = delete;
-    ScopedMount& operator=(const ScopedMount&) = delete;
+    ScopedMount(ScopedMount&& other) noexcept
+        : _directory(std::move(other._directory)), _mounted(std::exchange(other._mounted, false)) {}
+    ~ScopedMount() {
+        if (_mounted) {
+            ::umount2(Path().c_str(), MNT_DETACH);
+        }
+    }
+
+    bool Mounted() const { return _mounted; }
+    const std::filesystem::path& Path() const { return _directory->Path(); }
 
 private:
-    std::filesystem::path _at;
+    ScopedMount() : _directory(std::make_unique<TemporaryDirectory>()) {}
+
+    std::unique_ptr<TemporaryDirectory> _directory;
+    bool _mounted = false;
 };
 
 #define SKIP_UNLESS_ROOT()                                                                                   \
@@ -57,13 +75,11 @@ std::uintmax_t SizeOr0(const std::filesystem::path& path) {
 
 TEST(SqliteFaultTest, ATinyDiskKeepsEveryFrameBecauseTheLogIsCutBack) {
     SKIP_UNLESS_ROOT();
-    TemporaryDirectory directory;
-    const std::filesystem::path disk = directory / "disk";
-    std::filesystem::create_directory(disk);
-    if (!ScopedMount::Tmpfs(disk, "64k")) {
+    const ScopedMount mounted = ScopedMount::Tmpfs("64k");
+    if (!mounted.Mounted()) {
         GTEST_SKIP() << "cannot mount a tmpfs here";
     }
-    ScopedMount mounted(disk);
+    const std::filesystem::path& disk = mounted.Path();
     const std::filesystem::path path = disk / "store.sqlite3";
     ScopedLogCapture log;
     {
@@ -88,13 +104,11 @@ TEST(SqliteFaultTest, ATinyDiskKeepsEveryFrameBecauseTheLogIsCutBack) {
 
 TEST(SqliteFaultTest, AFullDiskKeepsTheWritesPendingAndCountsThemAtExit) {
     SKIP_UNLESS_ROOT();
-    TemporaryDirectory directory;
-    const std::filesystem::path disk = directory / "disk";
-    std::filesystem::create_directory(disk);
-    if (!ScopedMount::Tmpfs(disk, "1m")) {
+    const ScopedMount mounted = ScopedMount::Tmpfs("1m");
+    if (!mounted.Mounted()) {
         GTEST_SKIP() << "cannot mount a tmpfs here";
     }
-    ScopedMount mounted(disk);
+    const std::filesystem::path& disk = mounted.Path();
     ScopedLogCapture log;
     auto store = SqliteKeyValueStore::Open(disk / "store.sqlite3");
     ASSERT_TRUE(store) << store.Error();
@@ -128,20 +142,17 @@ TEST(SqliteFaultTest, AFullDiskKeepsTheWritesPendingAndCountsThemAtExit) {
 
 TEST(SqliteFaultTest, AReadOnlyStoreIsReadSaidAtOpeningAndItsWritesCountedAtExit) {
     SKIP_UNLESS_ROOT();
-    TemporaryDirectory directory;
-    const std::filesystem::path source = directory / "source";
-    const std::filesystem::path view = directory / "view";
-    std::filesystem::create_directory(source);
-    std::filesystem::create_directory(view);
+    TemporaryDirectory source;
     {
         auto store = SqliteKeyValueStore::Open(source / "store.sqlite3");
         ASSERT_TRUE(store) << store.Error();
         store.Value()->SetInt("current_level_key", 7);
     }
-    if (!ScopedMount::ReadOnlyBind(source, view)) {
+    const ScopedMount mounted = ScopedMount::ReadOnlyView(source.Path());
+    if (!mounted.Mounted()) {
         GTEST_SKIP() << "cannot bind-mount read-only here";
     }
-    ScopedMount mounted(view);
+    const std::filesystem::path& view = mounted.Path();
     ScopedLogCapture log;
     auto store = SqliteKeyValueStore::Open(view / "store.sqlite3");
     ASSERT_TRUE(store) << store.Error();
