@@ -1,6 +1,7 @@
 #include "engine/automation/AutomationScript.h"
 
 #include "engine/content/JsonFile.h"
+#include "engine/core/CheckedPath.h"
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
@@ -129,6 +130,9 @@ struct StepParser {
             step.file = named ? object["file"].GetString() : "";
             if (step.file.size() <= 4 || step.file.compare(step.file.size() - 4, 4, ".png") != 0) {
                 return Fail("screenshot needs a 'file' ending in .png");
+            }
+            if (Result<void> path = CheckPath(step.file); !path) {
+                return Fail(fmt::format("screenshot 'file': {}", path.Error()));
             }
         } else {
             return Fail(

@@ -33,7 +33,7 @@ TEST(AutomationScript, ParsesEveryKindOfStep) {
 
 TEST(AutomationScript, FaultsNameTheFileTheStepAndTheField) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* message;
     };
     const Case cases[] = {
@@ -49,6 +49,8 @@ TEST(AutomationScript, FaultsNameTheFileTheStepAndTheField) {
         {R"({"steps": [{"do": "drag", "path": [{"at": [1, 2]}], "frames": 0}]})", "'frames' must be"},
         {R"({"steps": [{"do": "wait", "seconds": -1}]})", "'seconds' must be"},
         {R"({"steps": [{"do": "press", "widget": ""}]})", "'widget' must be an object path"},
+        {R"({"steps": [{"do": "screenshot", "file": "shots/)" + std::string(300, 'n') + R"(.png"}]})",
+         "step 1: screenshot 'file': the name 'nnnn"},
         // Longer than an hour of game time.
         {R"({"steps": [{"do": "wait", "seconds": 1e300}]})", "'seconds' must be a number from 0 to 3600"},
         {R"({"steps": [{"do": "wait", "frames": 216001}]})",
