@@ -17,6 +17,8 @@
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiComponents.h"
+#include "game/advertising/AdvertisingComponents.h"
+#include "game/analytics/AnalyticsComponents.h"
 #include "game/gameplay/GameplayComponents.h"
 #include "game/gameplay/LevelSettings.h"
 #include "game/gui/GuiComponents.h"
@@ -44,6 +46,8 @@ GameContent::GameContent(std::string contentRoot)
     RegisterAppComponents(components);
     RegisterRemotesComponents(components);
     RegisterConsentComponents(components);
+    RegisterAdvertisingComponents(components);
+    RegisterAnalyticsComponents(components);
     _resources.SetLayerLookup([](std::string_view name) { return PhysicsLayers::LayerFromName(name); });
     RegisterGraphicsAssets(_resources.Assets());
     RegisterAnimationAssets(_resources.Assets(), _animations);

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/advertising/AdvertisingManager.h"
 #include "game/gameplay/GameEvents.h"
 #include "game/persistence/Saves.h"
 
@@ -51,13 +52,12 @@ void ResultScreen::ContinueButtonHandler() {
         Log::Warning("level {} is the last level number; the game stays on it", currentLevel.Value());
     }
 
-    // AD MANAGER HOOK: the ad manager does not exist yet. When it does, this is where
-    //     if (AdvertisingManager* ads = AdvertisingManager::Instance()) {
-    //         ads->ShowInterstitial(RESULT_SCREEN_PLACEMENT);
-    //     }
-    // is called. The call returns at once and nothing here waits for the ad; the trace line
-    // marks the request so the road of a level can be followed until then.
+    // The request returns at once and nothing here waits for the ad; the trace line marks it so the
+    // road of a level can be followed whether or not an ad is shown.
     TraceLine("interstitial_requested").Field("placement", RESULT_SCREEN_PLACEMENT);
+    if (Advertising::AdvertisingManager* ads = Advertising::AdvertisingManager::Instance()) {
+        ads->ShowInterstitial(RESULT_SCREEN_PLACEMENT);
+    }
 
     GameEvents::OnNextLevel.Raise();
 }

@@ -10,6 +10,7 @@
 #include "engine/graphics/Shader.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/advertising/AdvertisingManager.h"
 #include "game/gameplay/GameEvents.h"
 #include "game/gameplay/HandForCreative.h"
 #include "game/gui/GUIManager.h"
@@ -41,6 +42,7 @@ public:
     static void Reset() {
         Saves::DiscardTableForTesting();
         GameEvents::ClearAllForTesting();
+        Advertising::AdvertisingManager::ClearEventsForTesting();
         GUIManager::OnCurrentChanged.Clear();
         GUIManager::OnInputAvailabilityChanged.Clear();
         InteriorObjectController::OnActivityChanged.Clear();
