@@ -1,5 +1,6 @@
 #include "apps/furnish/GameSettings.h"
 
+#include "apps/furnish/AdsAndAnalyticsSetup.h"
 #include "services/settings/ConsentSettings.h"
 #include "services/settings/PlatformSettings.h"
 #include "services/settings/RemoteServiceSettings.h"
@@ -17,6 +18,7 @@ void DeclareGameSettings(Settings& settings) {
     settings.Declare<RemoteConfigurationSettings>();
     settings.Declare<ConsentSettings>();
     settings.Declare<TrackingSettings>();
+    AdsAndAnalyticsSetup::DeclareSettings(settings);
 }
 
 Result<void> LoadGameSettings(Settings& settings, const std::string& file, const std::string& contentRoot) {

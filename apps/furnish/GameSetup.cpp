@@ -45,6 +45,8 @@ GameSetup::~GameSetup() {
     _remoteSettings.reset();
     _remoteConfiguration.reset();
     _tracking.reset();
+    // The last flush of the analytics queue still needs the HTTP client.
+    _adsAndAnalytics.reset();
     if (_http) {
         net::InstallHttpClient(nullptr);
         _http.reset();
@@ -121,6 +123,10 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
     _engine = std::make_unique<Engine>();
     if (Result<void> services = PrepareServices(); !services) {
         return services;
+    }
+    _adsAndAnalytics = std::make_unique<AdsAndAnalyticsSetup>();
+    if (Result<void> ads = _adsAndAnalytics->Prepare(_settings, *_engine, *_http, *_store, options.memoryStore); !ads) {
+        return ads;
     }
     _physics = std::make_unique<Physics>(*_engine);
     _input = std::make_unique<PointerInput>(*_engine);

@@ -4,6 +4,7 @@
 // after its last: the log sinks, the key-value store, the content and the
 // engine. Shared by the headless run and the window.
 
+#include "apps/furnish/AdsAndAnalyticsSetup.h"
 #include "apps/furnish/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<IRemoteSettings> _remoteSettings;
     std::unique_ptr<IRemoteConfiguration> _remoteConfiguration;
     std::unique_ptr<ITrackingAuthorization> _tracking;
+    std::unique_ptr<AdsAndAnalyticsSetup> _adsAndAnalytics;
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<Physics> _physics;

@@ -43,8 +43,11 @@ void EventUploader::Send(double now) {
         _batchIds.push_back(event.id);
     }
     _now = now;
-    _inFlight = _http.Send(_contract->BuildRequest(batch),
-                           [this](const net::HttpResponse& response) { OnAnswer(response); });
+    net::HttpRequest request = _contract->BuildRequest(batch);
+    request.totalTimeoutSeconds = _timings.requestTimeoutSeconds;
+    request.connectTimeoutSeconds = std::min(request.connectTimeoutSeconds, _timings.requestTimeoutSeconds);
+    _inFlight =
+        _http.Send(std::move(request), [this](const net::HttpResponse& response) { OnAnswer(response); });
 }
 
 double EventUploader::BackoffDelay() {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The event queue's own SQLite file, beside the key-value store. Each commit
+// The event queue's own SQLite file, in a folder beside the key-value store. Each commit
 // is one transaction in write-ahead-log mode, so a crash keeps every commit
 // that completed. A file that is not a usable queue is moved aside, like the
 // store's, and a fresh one takes its place: events that cannot be read are
@@ -19,8 +19,9 @@ namespace furnish::analytics {
 
 class SqliteEventQueueStorage final : public EventQueueStorage {
 public:
-    // The queue's file in the data directory.
-    static constexpr const char* FILE_NAME = "analytics-queue.sqlite3";
+    // The queue's folder in the data directory, and its file there.
+    static constexpr const char* FOLDER_NAME = "analytics";
+    static constexpr const char* FILE_NAME = "queue.sqlite3";
 
     // Opens or creates the file; a damaged one is set aside (logged) and replaced.
     static Result<std::unique_ptr<SqliteEventQueueStorage>> Open(const std::filesystem::path& path);

@@ -19,6 +19,8 @@ struct UploadTimings {
     // Each wait is stretched or shrunk by up to this share, at random, so that clients that failed
     // together do not come back together.
     double jitter = 0.5;
+    // A delivery that has not been answered in this time counts as a network failure.
+    double requestTimeoutSeconds = 30.0;
 };
 
 } // namespace furnish::analytics

@@ -19,6 +19,11 @@ LocalHttpServer::~LocalHttpServer() {
 void LocalHttpServer::Start() {
     _port = _server.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server.listen_after_bind(); });
+    // A stop that comes before the thread is listening is lost and the join never returns, so the
+    // server is ready before anyone can stop it.
+    while (!_server.is_running()) {
+        std::this_thread::yield();
+    }
 }
 
 std::string LocalHttpServer::Host() const {

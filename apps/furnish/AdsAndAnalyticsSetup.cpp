@@ -1,0 +1,99 @@
+#include "apps/furnish/AdsAndAnalyticsSetup.h"
+
+#include "engine/core/Time.h"
+
+#include "engine/storage/DataDirectory.h"
+#include "services/ads/AdNetworkSection.h"
+#include "services/ads/Reachability.h"
+#include "services/analytics/AnalyticsSettingsSections.h"
+#include "services/settings/PlatformSettings.h"
+#include <fmt/format.h>
+
+#ifndef __EMSCRIPTEN__
+#include "services/analytics/SqliteEventQueueStorage.h"
+#endif
+
+namespace furnish {
+
+void AdsAndAnalyticsSetup::DeclareSettings(Settings& settings) {
+    settings.Declare<AdNetworkSection>();
+    settings.Declare<ProductAnalyticsSection>();
+    settings.Declare<AttributionSection>();
+    settings.Declare<EngineAnalyticsSection>();
+    settings.Declare<AnalyticsQueueSection>();
+}
+
+Result<void> AdsAndAnalyticsSetup::Prepare(const Settings& settings, Engine& engine, net::IHttpClient& http,
+                                           KeyValueStore& store, bool inMemory) {
+    const AdNetworkSection& adNetwork = settings.Get<AdNetworkSection>();
+    if (adNetwork.kind == "simulated") {
+        auto simulated = std::make_unique<ads::SimulatedAdNetwork>(adNetwork.Network());
+        ads::SimulatedAdNetwork* network = simulated.get();
+        engine.Phase(FramePhase::Tasks).Add(HandlerKey{network, {1, 0}}, [network] {
+            network->Tick(Time::RealtimeSinceStartup());
+        });
+        _network = std::move(simulated);
+    } else {
+        _network = std::make_unique<ads::NullAdNetwork>();
+    }
+    ads::IAdNetwork::Install(_network.get());
+    const bool unreachable = settings.Get<NetworkSettings>().reachability == "unreachable";
+    ads::SetReachabilityProvider([unreachable] {
+        return unreachable ? ads::NetworkReachability::NotReachable
+                           : ads::NetworkReachability::ViaLocalAreaNetwork;
+    });
+
+    const AnalyticsQueueSection& queue = settings.Get<AnalyticsQueueSection>();
+    std::unique_ptr<analytics::EventQueueStorage> storage;
+#ifndef __EMSCRIPTEN__
+    if (!inMemory) {
+        Result<std::filesystem::path> directory = DataDirectory::Path();
+        if (!directory) {
+            return Failure{directory.Error()};
+        }
+        // A folder of its own: wiping the player's saves leaves folders alone, and events already
+        // recorded must still leave.
+        const std::filesystem::path folder =
+            directory.Value() / analytics::SqliteEventQueueStorage::FOLDER_NAME;
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            return Failure{fmt::format("cannot create the analytics queue's folder {}: {}", folder.string(),
+                                       error.message())};
+        }
+        auto opened =
+            analytics::SqliteEventQueueStorage::Open(folder / analytics::SqliteEventQueueStorage::FILE_NAME);
+        if (!opened) {
+            return Failure{opened.Error()};
+        }
+        storage = std::move(opened).Value();
+    }
+#else
+    (void)inMemory;
+#endif
+    _analytics = std::make_unique<analytics::AnalyticsServices>(
+        AnalyticsSettingsFrom(settings.Get<ProductAnalyticsSection>(), settings.Get<AttributionSection>(),
+                              settings.Get<EngineAnalyticsSection>(), queue),
+        http, std::move(storage), store, FURNISH_VERSION_TEXT);
+    _exitFlushSeconds = queue.exitFlushSeconds;
+    analytics::AnalyticsServices::Install(_analytics.get());
+    analytics::AnalyticsServices* services = _analytics.get();
+    engine.Phase(FramePhase::Tasks).Add(HandlerKey{services, {1, 0}}, [services] {
+        services->Tick(Time::RealtimeSinceStartup());
+    });
+    engine.Phase(FramePhase::Commit).Add(HandlerKey{services, {2, 0}}, [services] { services->Commit(); });
+    return {};
+}
+
+AdsAndAnalyticsSetup::~AdsAndAnalyticsSetup() {
+    if (_analytics) {
+        _analytics->FlushAtExit(_exitFlushSeconds);
+        analytics::AnalyticsServices::Install(nullptr);
+    }
+    if (_network) {
+        ads::IAdNetwork::Install(nullptr);
+        ads::SetReachabilityProvider({});
+    }
+}
+
+} // namespace furnish
