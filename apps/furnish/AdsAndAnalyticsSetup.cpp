@@ -1,12 +1,12 @@
 #include "apps/furnish/AdsAndAnalyticsSetup.h"
 
 #include "engine/core/Time.h"
-
+#include "engine/platform/Reachability.h"
 #include "engine/storage/DataDirectory.h"
 #include "services/ads/AdNetworkSection.h"
 #include "services/ads/Reachability.h"
 #include "services/analytics/AnalyticsSettingsSections.h"
-#include "services/settings/PlatformSettings.h"
+
 #include <fmt/format.h>
 
 #ifndef __EMSCRIPTEN__
@@ -37,10 +37,10 @@ Result<void> AdsAndAnalyticsSetup::Prepare(const Settings& settings, Engine& eng
         _network = std::make_unique<ads::NullAdNetwork>();
     }
     ads::IAdNetwork::Install(_network.get());
-    const bool unreachable = settings.Get<NetworkSettings>().reachability == "unreachable";
-    ads::SetReachabilityProvider([unreachable] {
-        return unreachable ? ads::NetworkReachability::NotReachable
-                           : ads::NetworkReachability::ViaLocalAreaNetwork;
+    // The platform tells reachable from not; which kind of network it is makes no difference to the ads.
+    ads::SetReachabilityProvider([] {
+        return Reachability::IsNetworkReachable() ? ads::NetworkReachability::ViaLocalAreaNetwork
+                                                  : ads::NetworkReachability::NotReachable;
     });
 
     const AnalyticsQueueSection& queue = settings.Get<AnalyticsQueueSection>();
