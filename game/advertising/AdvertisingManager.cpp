@@ -17,18 +17,20 @@ float AdvertisingManager::Now() {
     return static_cast<float>(Time::RealtimeSinceStartup());
 }
 
-void AdvertisingManager::SetTunables(const Tunables& tunables) {
-    _startInterstitialLevel = tunables.startInterstitialLevel;
-    _afterInterstitialCooldown = tunables.afterInterstitialCooldown;
-    _afterRewardedCooldown = tunables.afterRewardedCooldown;
-    _bannerAvailabilityConfig = tunables.bannerAvailabilityConfig;
-    _bannerStartLevelConfig = tunables.bannerStartLevelConfig;
-    _mediatorType = tunables.mediatorType;
+namespace {
+// The resolved value of a remote value, absent while it is unresolved or not set in the editor.
+template <typename Kind>
+auto ValueOf(const AssetRef<Kind>& setting) -> std::remove_cvref_t<decltype(setting.Get()->Value())> {
+    if (!setting.Get()) {
+        return std::nullopt;
+    }
+    return setting.Get()->Value();
 }
+} // namespace
 
 bool AdvertisingManager::IsInterstitialAvailable() const {
-    if (!_startInterstitialLevel || !_startInterstitialLevel->Value() ||
-        Saves::CurrentLevel().Value() < *_startInterstitialLevel->Value()) {
+    const std::optional<std::int32_t> startLevel = ValueOf(_startInterstitialLevel);
+    if (!startLevel || Saves::CurrentLevel().Value() < *startLevel) {
         return false;
     }
     if (!(_nextAvailableInterstitialTime < Now())) {
@@ -95,12 +97,11 @@ void AdvertisingManager::ShowBanner() {
     if (!_mediator || !_mediatorComponent) {
         return;
     }
-    if (!_bannerAvailabilityConfig || !_bannerAvailabilityConfig->Value() ||
-        !*_bannerAvailabilityConfig->Value()) {
+    if (!ValueOf(_bannerAvailabilityConfig).value_or(false)) {
         return;
     }
     // Only the presence of the start level is asked for; the level is not compared with it.
-    if (!_bannerStartLevelConfig || !_bannerStartLevelConfig->Value()) {
+    if (!ValueOf(_bannerStartLevelConfig)) {
         return;
     }
     if (_mediator->IsBannerReady()) {
@@ -126,7 +127,8 @@ Task AdvertisingManager::InitializationTask() {
 
     std::vector<IAdMediator*> mediators;
     Owner().GetComponents(mediators);
-    const std::string* wanted = _mediatorType && _mediatorType->Value() ? &*_mediatorType->Value() : nullptr;
+    const std::optional<std::string> wantedType = ValueOf(_mediatorType);
+    const std::string* wanted = wantedType ? &*wantedType : nullptr;
     IAdMediator* chosen = nullptr;
     for (IAdMediator* mediator : mediators) {
         if (wanted && mediator->MediatorTypeName() == *wanted) {
@@ -181,13 +183,14 @@ void AdvertisingManager::OnBecameInactive() {
     }
 }
 
-float AdvertisingManager::CooldownSeconds(const RemoteConfigInt* setting, const char* name) const {
-    if (setting && setting->Value()) {
-        return static_cast<float>(*setting->Value());
+float AdvertisingManager::CooldownSeconds(const AssetRef<RemoteConfigIntAsset>& setting,
+                                          const char* name) const {
+    if (const std::optional<std::int32_t> seconds = ValueOf(setting)) {
+        return static_cast<float>(*seconds);
     }
     // Unresolved at an ad's close (the start-up did not list it): the editor default is the value the
     // game was tuned with, so the cooldown still holds.
-    const std::int32_t fallback = setting ? setting->DefaultValue() : 0;
+    const std::int32_t fallback = setting.Get() ? std::get<std::int32_t>(setting.Get()->DefaultValue()) : 0;
     Log::Warning("'{}': {} has no value at an ad's close; using its default of {} s", Owner().Path(), name,
                  fallback);
     return static_cast<float>(fallback);
@@ -251,6 +254,15 @@ void AdvertisingManager::Mediator_OnClosedRewarded() {
     OnCloseRewarded.Raise(_rewardedPlacement);
     _isRewardedShowing = false;
     _rewardedPlacement.clear();
+}
+
+void AdvertisingManager::Describe(ComponentType<AdvertisingManager>& type) {
+    type.Field("_startInterstitialLevel", &AdvertisingManager::_startInterstitialLevel)
+        .Field("_afterInterstitialCooldown", &AdvertisingManager::_afterInterstitialCooldown)
+        .Field("_afterRewardedCooldown", &AdvertisingManager::_afterRewardedCooldown)
+        .Field("_bannerAvailabilityConfig", &AdvertisingManager::_bannerAvailabilityConfig)
+        .Field("_bannerStartLevelConfig", &AdvertisingManager::_bannerStartLevelConfig)
+        .Field("_mediatorType", &AdvertisingManager::_mediatorType);
 }
 
 void AdvertisingManager::ClearEventsForTesting() {

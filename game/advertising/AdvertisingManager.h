@@ -7,14 +7,20 @@
 // that carry the placement that asked for the ad. Screens ask it for ads and
 // never talk to a mediator.
 
+#include "engine/content/AssetRef.h"
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
 #include "engine/scene/SingletonComponent.h"
 #include "game/advertising/IAdMediator.h"
-#include "game/advertising/InterimRemoteConfig.h"
+#include "game/remotes/RemoteConfigAssets.h"
 
 #include <functional>
 #include <string>
+
+namespace furnish {
+template <typename T>
+class ComponentType;
+}
 
 namespace furnish::Advertising {
 
@@ -64,16 +70,9 @@ public:
     // Drops every handler of the class-level events (tests start from clean lists).
     static void ClearEventsForTesting();
 
-    // The tunable values, as the editor sets them (not owned; they live as long as the scene).
-    struct Tunables {
-        const RemoteConfigInt* startInterstitialLevel = nullptr;
-        const RemoteConfigInt* afterInterstitialCooldown = nullptr;
-        const RemoteConfigInt* afterRewardedCooldown = nullptr;
-        const RemoteConfigBool* bannerAvailabilityConfig = nullptr;
-        const RemoteConfigInt* bannerStartLevelConfig = nullptr;
-        const RemoteConfigString* mediatorType = nullptr;
-    };
-    void SetTunables(const Tunables& tunables);
+    // Content fields: "_startInterstitialLevel", "_afterInterstitialCooldown", "_afterRewardedCooldown",
+    // "_bannerAvailabilityConfig", "_bannerStartLevelConfig", "_mediatorType" (remote values).
+    static void Describe(ComponentType<AdvertisingManager>& type);
 
 protected:
     // Unsubscribes the relays from the mediator.
@@ -85,7 +84,7 @@ private:
     // Subscribes (or, with false, unsubscribes) the relays, in the contract's order.
     void SubscribeRelays(bool subscribe);
     // The value of a cooldown setting at an ad's close, in seconds.
-    float CooldownSeconds(const RemoteConfigInt* setting, const char* name) const;
+    float CooldownSeconds(const AssetRef<RemoteConfigIntAsset>& setting, const char* name) const;
     // The real-time clock: seconds since start-up.
     static float Now();
 
@@ -102,12 +101,12 @@ private:
     void Mediator_OnCloseInterstitial();
     void Mediator_OnClosedRewarded();
 
-    const RemoteConfigInt* _startInterstitialLevel = nullptr;
-    const RemoteConfigInt* _afterInterstitialCooldown = nullptr;
-    const RemoteConfigInt* _afterRewardedCooldown = nullptr;
-    const RemoteConfigBool* _bannerAvailabilityConfig = nullptr;
-    const RemoteConfigInt* _bannerStartLevelConfig = nullptr;
-    const RemoteConfigString* _mediatorType = nullptr;
+    AssetRef<RemoteConfigIntAsset> _startInterstitialLevel;
+    AssetRef<RemoteConfigIntAsset> _afterInterstitialCooldown;
+    AssetRef<RemoteConfigIntAsset> _afterRewardedCooldown;
+    AssetRef<RemoteConfigBoolAsset> _bannerAvailabilityConfig;
+    AssetRef<RemoteConfigIntAsset> _bannerStartLevelConfig;
+    AssetRef<RemoteConfigStringAsset> _mediatorType;
     std::function<void()> _onRewardedInterstitialCallback;
     std::string _interstitialPlacement;
     std::string _rewardedPlacement;

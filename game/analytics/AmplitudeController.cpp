@@ -22,15 +22,9 @@ std::vector<std::string> TraceParameters(const analytics::EventParameters* param
 }
 } // namespace
 
-void AmplitudeController::SetTunables(const Tunables& tunables) {
-    _availableRemote = tunables.availableRemote;
-    _masterAvailableRemote = tunables.masterAvailableRemote;
-    _inappPurchaseRemote = tunables.inappPurchaseRemote;
-}
-
-bool AmplitudeController::Resolved(const RemoteConfigBool* setting, const char* name) const {
-    if (setting && setting->Value()) {
-        return *setting->Value();
+bool AmplitudeController::Resolved(const AssetRef<RemoteConfigBoolAsset>& setting, const char* name) const {
+    if (setting.Get() && setting.Get()->Value()) {
+        return *setting.Get()->Value();
     }
     Log::Warning("'{}': {} has no value when the product-analytics sink starts; taken as off", Owner().Path(),
                  name);
@@ -48,8 +42,8 @@ void AmplitudeController::Initialize() {
     KeyValueStore& store = KeyValueStore::Current();
     if (!store.HasKey(PREFS_KEY)) {
         // The decision is made once for the installation; an unresolved switch must not make it.
-        if (_availableRemote && _availableRemote->Value()) {
-            store.SetInt(PREFS_KEY, *_availableRemote->Value() ? 1 : 0);
+        if (_availableRemote.Get() && _availableRemote.Get()->Value()) {
+            store.SetInt(PREFS_KEY, *_availableRemote.Get()->Value() ? 1 : 0);
         } else {
             Log::Warning("'{}': _availableRemote has no value; the sampling decision waits for a later start",
                          Owner().Path());
@@ -127,7 +121,10 @@ void AmplitudeController::SetUserProperty(std::string_view key, double value) {
 }
 
 void AmplitudeController::Describe(ComponentType<AmplitudeController>& type) {
-    type.Field("_apiKey", &AmplitudeController::_apiKey);
+    type.Field("_apiKey", &AmplitudeController::_apiKey)
+        .Field("_availableRemote", &AmplitudeController::_availableRemote)
+        .Field("_masterAvailableRemote", &AmplitudeController::_masterAvailableRemote)
+        .Field("_inappPurchaseRemote", &AmplitudeController::_inappPurchaseRemote);
 }
 
 } // namespace furnish

@@ -6,8 +6,9 @@
 // forwards events, revenues and user properties to it. Until it is started,
 // and for good when it was not, every call is dropped.
 
+#include "engine/content/AssetRef.h"
 #include "engine/scene/Component.h"
-#include "game/advertising/InterimRemoteConfig.h"
+#include "game/remotes/RemoteConfigAssets.h"
 #include "services/analytics/EventParameters.h"
 #include "services/analytics/ProductAnalytics.h"
 
@@ -37,27 +38,19 @@ public:
     // True once Initialize started the client.
     bool IsStarted() const { return _amplitude != nullptr; }
 
-    // The tunable values, as the editor sets them (not owned).
-    struct Tunables {
-        const RemoteConfigBool* availableRemote = nullptr;
-        const RemoteConfigBool* masterAvailableRemote = nullptr;
-        const RemoteConfigBool* inappPurchaseRemote = nullptr;
-    };
-    void SetTunables(const Tunables& tunables);
-
-    // Content fields: "_apiKey".
+    // Content fields: "_apiKey", "_availableRemote", "_masterAvailableRemote", "_inappPurchaseRemote".
     static void Describe(ComponentType<AmplitudeController>& type);
 
 private:
     void Forward(std::string_view key, const analytics::EventParameters* parameters);
     void ForwardUserProperty(std::string_view key, const analytics::UserPropertyValue& value);
     // A switch's resolved value; an unresolved one counts as off, with a log line.
-    bool Resolved(const RemoteConfigBool* setting, const char* name) const;
+    bool Resolved(const AssetRef<RemoteConfigBoolAsset>& setting, const char* name) const;
 
     std::string _apiKey;
-    const RemoteConfigBool* _availableRemote = nullptr;
-    const RemoteConfigBool* _masterAvailableRemote = nullptr;
-    const RemoteConfigBool* _inappPurchaseRemote = nullptr;
+    AssetRef<RemoteConfigBoolAsset> _availableRemote;
+    AssetRef<RemoteConfigBoolAsset> _masterAvailableRemote;
+    AssetRef<RemoteConfigBoolAsset> _inappPurchaseRemote;
     analytics::IProductAnalytics* _amplitude = nullptr;
 };
 

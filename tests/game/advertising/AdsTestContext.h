@@ -5,17 +5,24 @@
 // (AdvanceTo), and the network follows it, so a test can stand at exactly the
 // second it is about.
 
+#include "engine/content/AssetDatabase.h"
 #include "engine/core/Time.h"
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "game/advertising/AdvertisingManager.h"
 #include "game/advertising/ApplovinMediator.h"
 #include "game/advertising/IronSourceMediator.h"
 #include "game/advertising/MopubMediator.h"
+#include "game/app/GameContent.h"
+#include "game/remotes/RemoteConfigAssets.h"
 #include "services/ads/Reachability.h"
 #include "services/ads/SimulatedAdNetwork.h"
+#include "services/remote/RemoteSettings.h"
 #include "tests/support/FreshGameState.h"
 #include "tests/support/SceneTestContext.h"
 
+#include <gtest/gtest.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,27 +39,73 @@ inline ads::AdNetworkSettings InstantFill() {
     return settings;
 }
 
+// The remote values a test resolves, by asset name; an asset left out stays unresolved.
+using RemoteValues = std::map<std::string, RemoteValue>;
+
+inline RemoteValues DefaultRemotes(std::string mediatorType = "Advertising.IronSourceMediator") {
+    return {{"StartInterstitialLevel", std::int32_t{3}},
+            {"InterstitialCooldown", std::int32_t{30}},
+            {"RewardedCooldown", std::int32_t{10}},
+            {"BannersAvailable", true},
+            {"BannerStartLevel", std::int32_t{1}},
+            {"AdMediatorType", std::move(mediatorType)},
+            {"AmplitudeAvailable", true},
+            {"AmplitudeMasterAvailable", true},
+            {"AmplitudeInappPurchase", true}};
+}
+
+// The remote-settings service holding exactly the test's values.
+class HeldRemoteSettings final : public IRemoteSettings {
+public:
+    void Start() override {}
+    bool HasKey(std::string_view key) const override { return values.count(std::string(key)) > 0; }
+    bool HasServerValues() const override { return true; }
+    bool GetBool(std::string_view key, bool fallback) const override { return Get(key, fallback); }
+    std::int32_t GetInt(std::string_view key, std::int32_t fallback) const override {
+        return Get(key, fallback);
+    }
+    float GetFloat(std::string_view key, float fallback) const override { return Get(key, fallback); }
+    std::string GetString(std::string_view key, std::string_view fallback) const override {
+        return Get(key, std::string(fallback));
+    }
+    std::map<std::string, RemoteValue, std::less<>> values;
+
+private:
+    template <typename T>
+    T Get(std::string_view key, T fallback) const {
+        auto found = values.find(key);
+        return found != values.end() && std::holds_alternative<T>(found->second) ? std::get<T>(found->second)
+                                                                                 : fallback;
+    }
+};
+
 class AdsTestContext {
 public:
     explicit AdsTestContext(ads::AdNetworkSettings settings = InstantFill(),
-                            std::string mediatorType = "Advertising.IronSourceMediator")
+                            RemoteValues remotes = DefaultRemotes())
         : network(settings) {
         ads::IAdNetwork::Install(&network);
         ads::SetReachabilityProvider({});
+        IRemoteSettings::Install(&service);
+        content.InstallSceneSource(scene.engine.Scenes());
+        scene.engine.Scenes().LoadSceneAsync("Ads", LoadSceneMode::Single);
+        scene.RunFrames(1);
         Time::Reset();
-        startLevel.Resolve(3);
-        interstitialCooldown.Resolve(30);
-        rewardedCooldown.Resolve(10);
-        bannerAvailability.Resolve(true);
-        bannerStartLevel.Resolve(1);
-        mediatorTypeValue.Resolve(std::move(mediatorType));
-        object = scene.Create("Ads");
-        manager = object->AddComponent<Advertising::AdvertisingManager>();
-        manager->SetTunables({&startLevel, &interstitialCooldown, &rewardedCooldown, &bannerAvailability,
-                              &bannerStartLevel, &mediatorTypeValue});
-        ironSource = object->AddComponent<Advertising::IronSourceMediator>();
-        mopub = object->AddComponent<Advertising::MopubMediator>();
-        applovin = object->AddComponent<Advertising::ApplovinMediator>();
+        AssetDatabase& assets = content.GetResources().Assets();
+        for (const auto& [name, value] : remotes) {
+            auto asset = assets.Find<RemoteConfigAsset>(name);
+            EXPECT_TRUE(asset) << name;
+            if (asset) {
+                service.values[(*asset)->Key()] = value;
+                (*asset)->Initialize(true);
+            }
+        }
+        manager = scene.engine.Scenes().FindComponent<Advertising::AdvertisingManager>();
+        EXPECT_NE(manager, nullptr);
+        object = &manager->Owner();
+        ironSource = object->GetComponent<Advertising::IronSourceMediator>();
+        mopub = object->GetComponent<Advertising::MopubMediator>();
+        applovin = object->GetComponent<Advertising::ApplovinMediator>();
         scene.engine.Phase(FramePhase::Tasks).Add(HandlerKey{this, {1, 0}}, [this] {
             network.Tick(Time::RealtimeSinceStartup());
         });
@@ -61,6 +114,7 @@ public:
     ~AdsTestContext() {
         ads::IAdNetwork::Install(nullptr);
         ads::SetReachabilityProvider({});
+        IRemoteSettings::Install(nullptr);
     }
 
     // Runs the initialization task to its end (its wait ends in the next frame).
@@ -84,12 +138,8 @@ public:
     MemoryKeyValueStore store;
     FreshGameState state{store};
     ads::SimulatedAdNetwork network;
-    RemoteConfigInt startLevel{"start_interstitial_level", 3};
-    RemoteConfigInt interstitialCooldown{"interstitial_cooldown", 60};
-    RemoteConfigInt rewardedCooldown{"rewarded_cooldown", 30};
-    RemoteConfigBool bannerAvailability{"banner_available", false};
-    RemoteConfigInt bannerStartLevel{"banner_start_level", 1};
-    RemoteConfigString mediatorTypeValue{"mediator_type", "Advertising.IronSourceMediator"};
+    HeldRemoteSettings service;
+    GameContent content{ADS_FIXTURES};
     SceneTestContext scene;
     SceneObject* object = nullptr;
     Advertising::AdvertisingManager* manager = nullptr;

@@ -28,7 +28,7 @@ TEST(AdvertisingManagerTest, PicksTheMediatorNamedByTheSettingAndRemovesTheOther
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mediatorType);
-        AdsTestContext ads(InstantFill(), c.mediatorType);
+        AdsTestContext ads(InstantFill(), DefaultRemotes(c.mediatorType));
         ScopedLogCapture log;
         ads.Initialize();
         EXPECT_EQ(ads.object->GetComponent<Advertising::IronSourceMediator>() != nullptr, c.ironSourceStays);
@@ -41,8 +41,9 @@ TEST(AdvertisingManagerTest, PicksTheMediatorNamedByTheSettingAndRemovesTheOther
 }
 
 TEST(AdvertisingManagerTest, AnUnresolvedMediatorTypeLeavesTheManagerWithoutAdsAndShowsDoNothing) {
-    AdsTestContext ads;
-    ads.mediatorTypeValue.Clear();
+    RemoteValues remotes = DefaultRemotes();
+    remotes.erase("AdMediatorType");
+    AdsTestContext ads(InstantFill(), remotes);
     ads.Initialize();
     EXPECT_EQ(ads.manager->Mediator(), nullptr);
     bool started = false;
@@ -101,10 +102,11 @@ TEST(AdvertisingManagerTest, TheGateTestsTheLevelThresholdAndARefusalStillStores
     const Case cases[] = {{3, true, true}, {4, true, true}, {2, true, false}, {50, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        AdsTestContext ads;
+        RemoteValues remotes = DefaultRemotes();
         if (!c.startLevelResolved) {
-            ads.startLevel.Clear();
+            remotes.erase("StartInterstitialLevel");
         }
+        AdsTestContext ads(InstantFill(), remotes);
         Saves::CurrentLevel().SetValue(c.level);
         ads.Initialize();
         ads.AdvanceTo(1.0);
@@ -221,15 +223,16 @@ TEST(AdvertisingManagerTest, BannersNeedBothSettingsAndLoadBeforeTheyShow) {
     const Case cases[] = {
         {true, true, true}, {false, true, false}, {std::nullopt, true, false}, {true, false, false}};
     for (const Case& c : cases) {
-        AdsTestContext ads;
+        RemoteValues remotes = DefaultRemotes();
         if (c.availability) {
-            ads.bannerAvailability.Resolve(*c.availability);
+            remotes["BannersAvailable"] = *c.availability;
         } else {
-            ads.bannerAvailability.Clear();
+            remotes.erase("BannersAvailable");
         }
         if (!c.startLevelResolved) {
-            ads.bannerStartLevel.Clear();
+            remotes.erase("BannerStartLevel");
         }
+        AdsTestContext ads(InstantFill(), remotes);
         ads.Initialize();
         ads.AdvanceTo(1.0);
         ads.manager->ShowBanner(); // no banner loaded yet: this asks for one
@@ -244,11 +247,12 @@ TEST(AdvertisingManagerTest, BannersNeedBothSettingsAndLoadBeforeTheyShow) {
 }
 
 TEST(AdvertisingManagerTest, ACooldownWithoutAValueAtTheCloseFallsBackToItsDefault) {
-    AdsTestContext ads;
+    RemoteValues remotes = DefaultRemotes();
+    remotes.erase("InterstitialCooldown");
+    AdsTestContext ads(InstantFill(), remotes);
     Saves::CurrentLevel().SetValue(3);
     ads.Initialize();
     ads.AdvanceTo(100.0);
-    ads.interstitialCooldown.Clear();
     ScopedLogCapture log;
     ads.manager->ShowInterstitial("Result_screen");
     ads.network.CloseScreenAd();
@@ -259,7 +263,7 @@ TEST(AdvertisingManagerTest, ACooldownWithoutAValueAtTheCloseFallsBackToItsDefau
 TEST(AdvertisingManagerTest, WithAnInertMediatorNoAdEventIsEverRaised) {
     for (const char* inert : {"Advertising.MopubMediator", "Advertising.ApplovinMediator"}) {
         SCOPED_TRACE(inert);
-        AdsTestContext ads(InstantFill(), inert);
+        AdsTestContext ads(InstantFill(), DefaultRemotes(inert));
         Saves::CurrentLevel().SetValue(10);
         ads.Initialize();
         ads.AdvanceTo(50.0);

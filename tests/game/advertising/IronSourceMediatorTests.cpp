@@ -108,7 +108,7 @@ TEST(IronSourceMediatorTest, AnImpressionWithoutARecordIsIgnoredAndAMissingReven
 }
 
 TEST(IronSourceMediatorTest, AMediatorThatWasRemovedNoLongerHearsTheNetwork) {
-    AdsTestContext ads(InstantFill(), "Advertising.MopubMediator");
+    AdsTestContext ads(InstantFill(), DefaultRemotes("Advertising.MopubMediator"));
     bool heard = false;
     ads.ironSource->OnShowInterstitial.Add(HandlerKey{&heard, {1, 0}}, [&heard] { heard = true; });
     ads.Initialize();
