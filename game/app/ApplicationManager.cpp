@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/advertising/AdvertisingManager.h"
+#include "game/analytics/GameAnalyticsController.h"
 #include "game/app/SceneManagerController.h"
 #include "game/gameplay/GameEvents.h"
 #include "game/remotes/RemotesController.h"
@@ -38,10 +40,19 @@ Task ApplicationManager::StartSequence() {
 }
 
 void ApplicationManager::StartGame() {
-    // The ad manager's initialisation and the analytics sink start here once those services
-    // are part of "General"; until then they are absent and skipped.
-    TraceStep("advertising", true);
-    TraceStep("analytics", true);
+    // Either service may be missing from the scene; the game then runs without it.
+    if (Advertising::AdvertisingManager* ads = Advertising::AdvertisingManager::Instance()) {
+        TraceStep("advertising");
+        ads->StartTask(ads->InitializationTask());
+    } else {
+        TraceStep("advertising", true);
+    }
+    if (GameAnalyticsController* analytics = GameAnalyticsController::Instance()) {
+        TraceStep("analytics");
+        analytics->Initialize();
+    } else {
+        TraceStep("analytics", true);
+    }
 
     KeyValueStore& store = KeyValueStore::Current();
     if (!store.HasKey(GROUP_ID_KEY)) {
