@@ -2,10 +2,12 @@
 # keep each folder's CMakeLists.txt down to its sources and dependencies.
 
 find_package(PkgConfig REQUIRED)
-find_package(fmt REQUIRED)
-find_package(glm REQUIRED)
-find_package(SQLite3 REQUIRED)
-find_package(Threads REQUIRED)
+if(NOT EMSCRIPTEN)
+    find_package(fmt REQUIRED)
+    find_package(glm REQUIRED)
+    find_package(SQLite3 REQUIRED)
+    find_package(Threads REQUIRED)
+endif()
 
 # g++ 12's -Wnull-dereference, -Wmaybe-uninitialized and -Wrestrict report paths that
 # inlining at -O3 invents (a checked handle read twice, std::string compares inside
@@ -62,3 +64,7 @@ function(furnish_add_subfolders)
         endif()
     endforeach()
 endfunction()
+
+if(EMSCRIPTEN)
+    include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+endif()

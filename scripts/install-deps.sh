@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what the native and headless builds need on Debian 12 (run as root).
+# Installs what the native, headless and web builds and their tests need on
+# Debian 12 (run as root).
 # Only packages that are missing are installed, so a second run is quick.
 set -eu
 packages="build-essential cmake ninja-build pkg-config git
@@ -7,7 +8,13 @@ packages="build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev libcpp-httplib-dev libcurl4-openssl-dev
   libglfw3-dev libegl-dev libgles-dev libgl-dev libstb-dev
   xvfb xauth xdotool x11-apps libegl-mesa0 libgl1-mesa-dri
-  fonts-quicksand fonts-dejavu-core"
+  fonts-quicksand fonts-dejavu-core
+  emscripten chromium"
+# Node and npm come together from another source on some machines (whose nodejs package then
+# stands in for Debian's npm); Debian's own are installed only when there is no npm at all.
+if ! command -v npm >/dev/null 2>&1; then
+    packages="$packages nodejs npm"
+fi
 missing=""
 for package in $packages; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -21,3 +28,7 @@ if [ -n "$missing" ]; then
     # shellcheck disable=SC2086
     apt-get install -y -qq --no-install-recommends $missing
 fi
+
+# The browser tests' driver (playwright-core, no browser of its own), as package-lock.json pins it.
+cd "$(dirname "$0")/.."
+npm ci --no-audit --no-fund --loglevel=error

@@ -13,7 +13,11 @@
 
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/MemoryKeyValueStore.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/storage/LocalStorageKeyValueStore.h"
+#else
 #include "engine/storage/SqliteKeyValueStore.h"
+#endif
 #include "game/gameplay/GameEvents.h"
 #include "game/gameplay/HandForCreative.h"
 
@@ -102,6 +106,9 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
     if (options.memoryStore) {
         _store = std::make_unique<MemoryKeyValueStore>();
     } else {
+#ifdef __EMSCRIPTEN__
+        _store = LocalStorageKeyValueStore::Open();
+#else
         Result<std::filesystem::path> file = DataDirectory::StoreFile();
         if (!file) {
             return Failure{file.Error()};
@@ -111,6 +118,7 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
             return Failure{opened.Error()};
         }
         _store = std::move(opened).Value();
+#endif
     }
     KeyValueStore::Install(_store.get());
 

@@ -327,7 +327,7 @@ void LevelBot::CompleteLevel() {
     Step();
 }
 
-std::optional<Vec2> LevelBot::PressPoint(const SceneObject& object) const {
+std::optional<Vec2> LevelBot::PressPoint(const SceneObject& object, PointerInput& input) {
     const Camera* camera = Camera::Main();
     const BoxCollider* collider = object.GetComponent<BoxCollider>();
     if (!camera || !collider) {
@@ -345,7 +345,7 @@ std::optional<Vec2> LevelBot::PressPoint(const SceneObject& object) const {
         if (UiRaycaster::RaycastAll(point)) {
             continue; // a widget would take the press
         }
-        const SceneObject* hit = _input.CameraPicker().Pick(point);
+        const SceneObject* hit = input.CameraPicker().Pick(point);
         if (hit && (hit == &object || hit->IsChildOf(&object))) {
             return point;
         }

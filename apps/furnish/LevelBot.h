@@ -56,6 +56,10 @@ public:
     // What the run achieved so far.
     const LevelBotSummary& Summary() const { return _summary; }
 
+    // A screen point over the object's collider where a press reaches the object (no widget
+    // above it, no other collider in front), or none. The web page's test hooks aim with it too.
+    static std::optional<Vec2> PressPoint(const SceneObject& object, PointerInput& input);
+
 private:
     enum class State {
         WaitForLevel,    // the level is being built; then tap start
@@ -87,9 +91,7 @@ private:
     void CheckDrop();
     void CompleteLevel();
 
-    // A screen point over the object's collider where a press reaches the object (no widget
-    // above it, no other collider in front), or none.
-    std::optional<Vec2> PressPoint(const SceneObject& object) const;
+    std::optional<Vec2> PressPoint(const SceneObject& object) const { return PressPoint(object, _input); }
     // Whether the game camera stood still over the last frame.
     bool CameraAtRest() const;
     // The number of the item in hand within its level, from 1.

@@ -2,6 +2,7 @@
 
 #include "apps/furnish/GameSetup.h"
 #include "apps/furnish/HeadlessRun.h"
+#include "apps/furnish/PointerTrace.h"
 #include "apps/furnish/PresenterSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -23,27 +24,6 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 void RequestStop(int) {
     stopRequested = 1;
-}
-
-// Writes what the window's pointer did this frame, like a script's pointer lines.
-void TracePointer(const PointerFeed& feed, const PointerInput& input, Ref<SceneObject>& receiver) {
-    if (!Trace::IsOpen()) {
-        return;
-    }
-    for (const PointerFeed::Event& event : feed.Flushed()) {
-        if (event.kind == PointerFeed::Kind::Press) {
-            receiver = input.PressTarget();
-        }
-        const char* kinds[] = {"press", "move", "release"};
-        TraceLine("pointer")
-            .Field("kind", kinds[static_cast<int>(event.kind)])
-            .Field("position", event.position)
-            .Field("receiver", receiver ? receiver->Path() : std::string())
-            .Field("source", "window");
-        if (event.kind == PointerFeed::Kind::Release) {
-            receiver = nullptr;
-        }
-    }
 }
 
 // The screen is the window's drawable; a minimised window (size 0) keeps the last size.
@@ -105,7 +85,7 @@ int RunWindow(const CommandLineOptions& options) {
         window.Pointer().Flush(setup.Input());
         engine.Frame(step);
         ++frame;
-        TracePointer(window.Pointer(), setup.Input(), receiver);
+        TracePointerFeed(window.Pointer(), setup.Input(), receiver, "window");
         window.SwapBuffers();
         if (frame == 1) {
             fmt::print("furnish: ready\n");

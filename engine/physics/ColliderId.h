@@ -4,6 +4,7 @@
 // generation. Removing a collider moves its slot's generation on, so an old
 // id never names the collider that later reuses the slot.
 
+#include <compare>
 #include <cstdint>
 
 namespace furnish {
