@@ -24,7 +24,7 @@
 #include <fmt/format.h>
 
 #ifdef __EMSCRIPTEN__
-#include "engine/net/NullHttpClient.h"
+#include "engine/net/FetchHttpClient.h"
 #else
 #include "engine/net/CurlHttpClient.h"
 #endif
@@ -152,7 +152,7 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
 
 Result<void> GameSetup::PrepareServices() {
 #ifdef __EMSCRIPTEN__
-    _http = std::make_unique<net::NullHttpClient>();
+    _http = std::make_unique<net::FetchHttpClient>();
 #else
     auto curl = std::make_unique<net::CurlHttpClient>();
     curl->SetCertificateFile(_settings.Get<HttpSettings>().certificateFile);
