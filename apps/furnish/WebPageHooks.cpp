@@ -26,7 +26,6 @@ namespace {
 struct Hooks {
     GameSetup* setup = nullptr;
     WebCanvas* canvas = nullptr;
-    std::string scene;
     bool cameraMoved = true;
     Vec3 cameraPosition{0.0f};
     Quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -72,7 +71,8 @@ std::string AimAt(ScriptAim::Kind kind, std::string path) {
 }
 
 std::string Button(const std::string LevelBotPlan::*button) {
-    const Result<LevelBotPlan> plan = LevelBotPlan::ForScene(State().scene, 1);
+    // The buttons are the level screens' of the game scene, wherever the run started.
+    const Result<LevelBotPlan> plan = LevelBotPlan::ForScene(std::string(GameSetup::GAME_SCENE), 1);
     return plan ? AimAt(ScriptAim::Kind::Widget, plan.Value().*button) : Error(plan.Error());
 }
 
@@ -155,10 +155,9 @@ std::string Answer(std::string_view what) {
 }
 } // namespace
 
-void WebPageHooks::Install(GameSetup& setup, WebCanvas& canvas, const std::string& scene) {
+void WebPageHooks::Install(GameSetup& setup, WebCanvas& canvas) {
     State().setup = &setup;
     State().canvas = &canvas;
-    State().scene = scene;
 }
 
 void WebPageHooks::AfterFrame() {

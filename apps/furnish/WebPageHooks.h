@@ -6,7 +6,7 @@
 // in CSS pixels from the canvas's top-left corner, the point a touch must go
 // to, or {"error": "why not"}. `what` is one of
 //
-//   start | ready | continue   the level's buttons, as the level bot finds them
+//   start | ready | continue   the level's buttons in the game scene, as the level bot finds them
 //   widget:PATH | object:PATH  any widget or scene object, as a script aims
 //   box                        the current box, once the camera rests
 //   item                       the item out of its box, once the camera rests
@@ -20,8 +20,6 @@
 // The spot search does evaluate the held item at candidate spots, as a finger
 // passing over them would, and leaves it at the spot it answers.
 
-#include <string>
-
 namespace furnish {
 
 class GameSetup;
@@ -30,7 +28,7 @@ class WebCanvas;
 class WebPageHooks {
 public:
     // Makes the hooks answer for this run; the setup and the canvas must outlive it.
-    static void Install(GameSetup& setup, WebCanvas& canvas, const std::string& scene);
+    static void Install(GameSetup& setup, WebCanvas& canvas);
     // Notes whether the game camera moved in the frame that just ran.
     static void AfterFrame();
 };

@@ -121,7 +121,7 @@ int StartWebRun(const CommandLineOptions& options) {
         Fail(fmt::format("cannot write the trace file '{}'", options.traceFile));
         return EXIT_BAD_OPTIONS;
     }
-    WebPageHooks::Install(run->setup, *run->canvas, run->scene);
+    WebPageHooks::Install(run->setup, *run->canvas);
 
     Engine& engine = run->setup.GetEngine();
     ScenePresenter& presenter = *run->presenter;

@@ -59,6 +59,8 @@ Task GDPRController::CheckCountry(std::string uri, std::function<void(bool)> onR
         _waitingIndicator->SetActive(true);
     }
     const HttpSettings& http = Settings::Current().Get<HttpSettings>();
+    // The shipped settings name no consent host: that is a configuration, not a failure.
+    const bool noEndpoint = Settings::Current().Get<ConsentSettings>().host.empty();
     net::HttpRequest request;
     request.url = std::move(uri);
     request.connectTimeoutSeconds = http.connectTimeoutSeconds;
@@ -69,7 +71,9 @@ Task GDPRController::CheckCountry(std::string uri, std::function<void(bool)> onR
     net::HttpRequestHandle handle = net::CurrentHttpClient().Send(
         std::move(request), [&answer](const net::HttpResponse& r) { answer = r; });
     co_await WaitUntil([&answer] { return answer.has_value(); });
-    if (answer->error != net::HttpError::None) {
+    if (noEndpoint) {
+        Log::Warning("consent check: no consent host is set; asking for consent");
+    } else if (answer->error != net::HttpError::None) {
         Log::Error("consent check: the request failed ({}); asking for consent",
                    net::HttpErrorName(answer->error));
     } else if (!answer->Succeeded()) {

@@ -22,6 +22,13 @@ after(async () => {
 });
 
 const events = (lines, name) => lines.filter((line) => line.event === name);
+const shown = (type) => (lines) => events(lines, "screen_shown").some((line) => line.type === type);
+
+// A first start asks for consent; a tap on accept hands over to the game's main screen.
+async function acceptConsent(page, finger) {
+  await finger.tap(await aim(page, "widget:Entry:Canvas/ConsentScreen/AcceptButton"));
+  await waitForTrace(page, "the main screen", shown("Main"));
+}
 
 // Drops the item the finger holds on the spot the game's own placement search picks.
 async function placeHeldItem(page, finger) {
@@ -57,7 +64,6 @@ test("level 1 is played to the result screen by touch, and a reload finds level 
   await page.goto(server.url + "?trace");
   const start = await waitForStart(page);
   assert.equal(start.state, "ready", start.message);
-  assert.ok(events(await trace(page), "level_built").some((line) => line.level === 1));
 
   // The canvas fills the portrait screen at the device's pixel ratio.
   const canvas = await page.evaluate(() => {
@@ -68,11 +74,12 @@ test("level 1 is played to the result screen by touch, and a reload finds level 
   assert.deepEqual(canvas, { width: 1170, height: 2532, cssWidth: 390, cssHeight: 844 });
 
   const finger = await Finger.on(page);
-  let touches = 0;
+  await acceptConsent(page, finger);
+  let touches = 1;
+  assert.ok(events(await trace(page), "level_built").some((line) => line.level === 1));
   await finger.tap(await aim(page, "start"));
   ++touches;
-  await waitForTrace(page, "the game screen", (lines) =>
-    events(lines, "screen_shown").some((line) => line.type === "Game"));
+  await waitForTrace(page, "the game screen", shown("Game"));
 
   let items = 0;
   while (events(await trace(page), "ready_shown").length === 0) {
@@ -84,8 +91,7 @@ test("level 1 is played to the result screen by touch, and a reload finds level 
   }
   await finger.tap(await aim(page, "ready"));
   ++touches;
-  await waitForTrace(page, "the result screen", (lines) =>
-    events(lines, "screen_shown").some((line) => line.type === "Result"));
+  await waitForTrace(page, "the result screen", shown("Result"));
   await finger.tap(await aim(page, "continue"));
   ++touches;
   await waitForTrace(page, "level 2", (lines) => events(lines, "level_built").some((line) => line.level === 2));
@@ -95,8 +101,10 @@ test("level 1 is played to the result screen by touch, and a reload finds level 
   assert.equal(presses.length, touches);
   assert.ok(presses.every((line) => line.source === "canvas"));
 
+  // Consent and the level both come back from the browser's storage.
   await page.reload();
   assert.equal((await waitForStart(page)).state, "ready");
+  await waitForTrace(page, "the main screen", shown("Main"));
   const built = events(await trace(page), "level_built");
   assert.equal(built[0]?.level, 2, `after a reload the game built ${JSON.stringify(built[0])}`);
   assert.deepEqual(problems, []);
@@ -106,8 +114,9 @@ test("level 1 is played to the result screen by touch, and a reload finds level 
 test("the main screen looks like its golden picture", async () => {
   const context = await browser.newContext(PHONE);
   const { page, problems } = await openPage(context);
-  await page.goto(server.url);
+  await page.goto(server.url + "?trace");
   assert.equal((await waitForStart(page)).state, "ready");
+  await acceptConsent(page, await Finger.on(page));
   // The screen's own animations have settled after a second.
   await page.waitForTimeout(1000);
   const picture = await page.screenshot({ scale: "css" });
@@ -125,11 +134,14 @@ test("a desktop browser plays with the mouse", async () => {
   const box = await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().toJSON());
   assert.equal(box.height, 800);
   assert.equal(box.width, 450);
-  const canvasLeft = box.x;
-  const point = await aim(page, "start");
-  await page.mouse.click(canvasLeft + point.x, point.y);
-  await waitForTrace(page, "the game screen", (lines) =>
-    events(lines, "screen_shown").some((line) => line.type === "Game"));
+  const click = async (what) => {
+    const point = await aim(page, what);
+    await page.mouse.click(box.x + point.x, point.y);
+  };
+  await click("widget:Entry:Canvas/ConsentScreen/AcceptButton");
+  await waitForTrace(page, "the main screen", shown("Main"));
+  await click("start");
+  await waitForTrace(page, "the game screen", shown("Game"));
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -145,9 +157,9 @@ test("a browser that refuses storage still runs the game, and says so once", asy
   await page.goto(server.url + "?trace");
   assert.equal((await waitForStart(page)).state, "ready");
   const finger = await Finger.on(page);
+  await acceptConsent(page, finger);
   await finger.tap(await aim(page, "start"));
-  await waitForTrace(page, "the game screen", (lines) =>
-    events(lines, "screen_shown").some((line) => line.type === "Game"));
+  await waitForTrace(page, "the game screen", shown("Game"));
   assert.equal(warnings.filter((text) => text.includes("refuses local storage")).length, 1);
   assert.deepEqual(problems, []);
   await context.close();
