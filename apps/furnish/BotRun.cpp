@@ -25,7 +25,13 @@ int RunBot(const CommandLineOptions& given) {
         return EXIT_BAD_OPTIONS;
     }
     const std::string& scene = prepared.Value();
+    // A scene without the levels (the entry scene, "General") leads to the game scene, whose levels the
+    // bot plays once the start sequence has loaded it.
     Result<LevelBotPlan> plan = LevelBotPlan::ForScene(scene, static_cast<int>(options.botLevels));
+    if (!plan && scene != GameSetup::GAME_SCENE) {
+        plan =
+            LevelBotPlan::ForScene(std::string(GameSetup::GAME_SCENE), static_cast<int>(options.botLevels));
+    }
     if (!plan) {
         fmt::print(stderr, "furnish: {}\n", plan.Error());
         return EXIT_BAD_OPTIONS;

@@ -20,6 +20,7 @@
 #include "game/interiors/InteriorObjectController.h"
 #include "game/persistence/Saves.h"
 #include "game/room/PlacementCell.h"
+#include "services/ads/AdNetwork.h"
 
 #include <fmt/format.h>
 
@@ -75,9 +76,28 @@ void LevelBot::BeforeFrame() {
         }
         return;
     }
-    if (_state != State::Finished) {
+    if (_state != State::Finished && !CloseTestAd()) {
         Step();
     }
+}
+
+bool LevelBot::CloseTestAd() {
+    const ads::ScreenAdKind onScreen = ads::IAdNetwork::Current().ScreenAd();
+    if (onScreen == ads::ScreenAdKind::None) {
+        return false;
+    }
+    ScriptAim aim;
+    aim.kind = ScriptAim::Kind::Widget;
+    aim.path = onScreen == ads::ScreenAdKind::Interstitial ? "AdOverlay/InterstitialPanel/CloseButton"
+                                                           : "AdOverlay/RewardedPanel/CloseButton";
+    const Result<Vec2> point = ScriptRunner::Resolve(aim, Vec2(0.0f));
+    const Graphic* top = point ? UiRaycaster::RaycastAll(point.Value()) : nullptr;
+    const SceneObject* button = Engine::Current().Scenes().FindObject(aim.path);
+    // The rewarded ad's button shows only once its countdown has run.
+    if (top && button && (&top->Owner() == button || top->Owner().IsChildOf(button))) {
+        Play({Aimed(ScriptStep::Action::Tap, aim)});
+    }
+    return true;
 }
 
 void LevelBot::AfterFrame() {

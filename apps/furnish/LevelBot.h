@@ -61,6 +61,9 @@ public:
     static std::optional<Vec2> PressPoint(const SceneObject& object, PointerInput& input);
 
 private:
+    // Closes a test ad on screen the way a player does, by its close button once it shows; true while
+    // an ad covers the game, so the level waits for it.
+    bool CloseTestAd();
     enum class State {
         WaitForLevel,    // the level is being built; then tap start
         WaitForPlay,     // the start tap is on its way; the game screen comes up
