@@ -51,6 +51,7 @@ public:
     IAttribution& Attribution() { return *_attribution; }
     IEngineAnalytics& EngineAnalytics() { return *_engineAnalytics; }
     EventQueue& Queue() { return _queue; }
+    const EventQueue& Queue() const { return _queue; }
     const DeviceContext& Context() const { return _context; }
     // The uploaders of the services that have a host.
     const std::vector<std::unique_ptr<EventUploader>>& Uploaders() const { return _uploaders; }
