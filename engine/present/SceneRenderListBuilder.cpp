@@ -168,9 +168,19 @@ void SceneRenderListBuilder::AddMeshes(RenderList& list) {
 }
 
 void SceneRenderListBuilder::AddSprites(RenderList& list) const {
+    // Sprites that show through what hides them (a footprint under the item held over it) come
+    // last, over the others (the floor areas' lines): they follow the finger, and the renderer
+    // can keep the still ones under them in its view cache.
+    for (const bool showsThrough : {false, true}) {
+        AddSprites(list, showsThrough);
+    }
+}
+
+void SceneRenderListBuilder::AddSprites(RenderList& list, bool showingThrough) const {
     for (const SpriteRenderer* renderer : RendererRegistry::SpriteRenderers()) {
         const Vec2 size = renderer->Size();
-        if (size.x <= 0.0f || size.y <= 0.0f) {
+        const float hiddenOpacity = _spritePatterns.HiddenOpacityFor(renderer->SpriteName());
+        if (size.x <= 0.0f || size.y <= 0.0f || (hiddenOpacity > 0.0f) != showingThrough) {
             continue;
         }
         SpriteDraw draw;
@@ -178,7 +188,7 @@ void SceneRenderListBuilder::AddSprites(RenderList& list) const {
         draw.size = size;
         draw.color = renderer->GetColor();
         draw.pattern = _spritePatterns.PatternFor(renderer->SpriteName(), draw.color);
-        draw.hiddenOpacity = _spritePatterns.HiddenOpacityFor(renderer->SpriteName());
+        draw.hiddenOpacity = hiddenOpacity;
         if (const MaterialPtr& material =
                 renderer->SharedMaterials().empty() ? nullptr : renderer->SharedMaterials()[0]) {
             draw.color = Multiplied(draw.color, material->GetColor());

@@ -73,6 +73,8 @@ private:
     void AddCamera(RenderList& list) const;
     void AddMeshes(RenderList& list);
     void AddSprites(RenderList& list) const;
+    // The sprites that show through what hides them, or the others.
+    void AddSprites(RenderList& list, bool showingThrough) const;
     void AddInterface(const SceneManager& scenes, UiLayer& layer);
     void AddGraphic(const Graphic& graphic, float scale, UiLayer& layer);
     void AddImage(const UiImage& image, const Rect& rect, Color color, float scale, UiLayer& layer);

@@ -87,6 +87,12 @@ bool OverlapsPixels(const Vec4& bounds, const PixelRect& rect) {
 
 constexpr Vec4 NO_RECTANGLE{1e30f, 1e30f, -1e30f, -1e30f};
 
+bool SameSprite(const SpriteDraw& a, const SpriteDraw& b) {
+    return SameBits(a.world, b.world) && SameBits(a.size, b.size) && SameBits(a.color, b.color) &&
+           a.pattern == b.pattern && a.orientation == b.orientation &&
+           SameBits(a.hiddenOpacity, b.hiddenOpacity);
+}
+
 void Merge(AxisBox& into, const AxisBox& box, bool& empty) {
     if (empty) {
         into = box;
@@ -514,12 +520,14 @@ void Renderer::UseLitProgram(std::size_t which, bool receives, const FrameState&
     }
 }
 
-void Renderer::DrawSprites(const RenderList& list, const FrameState& frame) {
-    if (list.sprites.empty()) {
+void Renderer::DrawSprites(const RenderList& list, const FrameState& frame,
+                           const std::vector<std::uint8_t>* mask) {
+    if (list.sprites.empty() ||
+        (mask != nullptr && std::find(mask->begin(), mask->end(), 1) == mask->end())) {
         return;
     }
     const Mat4 cameraToWorld = glm::inverse(frame.view);
-    _sprites->Build(list.sprites, Vec3(cameraToWorld[0]), Vec3(cameraToWorld[1]));
+    _sprites->Build(list.sprites, Vec3(cameraToWorld[0]), Vec3(cameraToWorld[1]), mask);
     glUseProgram(_spriteProgram);
     _currentProgram = _spriteProgram;
     glUniformMatrix4fv(_spriteViewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
@@ -700,6 +708,11 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
         glDepthFunc(GL_LEQUAL);
         DrawRuns(_redrawRuns, frame);
         glDepthFunc(GL_LESS);
+        // The cached sprites on them, blended again over the receivers as the cache has them.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        DrawSprites(list, frame, &_spriteBaked);
+        glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
     }
     DrawRuns(_runs, frame);
@@ -707,7 +720,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     // Blending keeps the target's alpha at one, so screenshots stay opaque.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawSprites(list, frame);
+    DrawSprites(list, frame, frame.useCache ? &_spriteLive : nullptr);
     DrawTranslucent(_translucentRuns, frame);
     DrawUi(list, target, frame.useCache ? &_uiLive : nullptr);
     glDisable(GL_BLEND);
@@ -720,6 +733,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     _previousKeyGlobals.swap(_keyGlobals);
     _previousFadeGlobals.swap(_fadeGlobals);
     _previousUi = list.ui;
+    _previousSprites = list.sprites;
 }
 
 void Renderer::MakeViewKey(const RenderList& list, const RenderTarget& target, const FrameState& frame,
@@ -789,7 +803,7 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
     }
     if (CacheHolds() && !absorb) {
         SplitDraws(list, target, frame, false);
-        if (TranslucentHolds(frame) && UiHolds(list.ui, frame)) {
+        if (_spritesHold && TranslucentHolds(frame) && UiHolds(list.ui, frame)) {
             UseCache(frame);
             return;
         }
@@ -831,6 +845,7 @@ void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target,
         _viewCacheUnsupported = true;
         return;
     }
+    _oldSpriteBaked = _spriteBaked;
     SplitDraws(list, target, frame, true);
     _oldUiBaked.swap(_uiBaked);
     PlanUi(list.ui, frame);
@@ -849,6 +864,7 @@ void Renderer::KeepCacheState(const RenderList& list, const FrameState& frame) {
     _cacheHasTranslucent = !_cachedTranslucent.empty();
     _cacheSnapshot = _snapshot;
     _cacheUi = list.ui;
+    _cacheSprites = list.sprites;
     _cacheScreens = _screenRects;
     _cacheBounds = _bounds;
     _cacheMovingCasters = _movingCasters;
@@ -914,6 +930,21 @@ bool Renderer::PlanCachePatch(const RenderList& list, const RenderTarget& target
             }
         }
     }
+    // Sprites likewise; the list's sprites come and go (a footprint, the floor areas' lines).
+    const std::size_t sprites = std::max(list.sprites.size(), _cacheSprites.size());
+    for (std::size_t i = 0; i < sprites; ++i) {
+        const bool wasBaked =
+            i < _oldSpriteBaked.size() && i < _cacheSprites.size() && _oldSpriteBaked[i] != 0;
+        const bool isBaked = i < _spriteBaked.size() && _spriteBaked[i] != 0;
+        const bool changed = i >= list.sprites.size() || i >= _cacheSprites.size() ||
+                             !SameSprite(list.sprites[i], _cacheSprites[i]);
+        if (wasBaked && (!isBaked || changed)) {
+            patch = Union(patch, SpriteRect(_cacheSprites[i], frame));
+        }
+        if (isBaked && (!wasBaked || changed)) {
+            patch = Union(patch, SpriteRect(list.sprites[i], frame));
+        }
+    }
     // Interface elements likewise, by their pixel bounds.
     const auto toDevice = [&](const Vec4& pixels) {
         const Vec2 size(static_cast<float>(target.width), static_cast<float>(target.height));
@@ -945,6 +976,12 @@ void Renderer::UseCache(FrameState& frame) {
         _stats.cachedUiElements += _uiBaked[i];
     }
     _liveCount += _opaque.size() + _translucent.size();
+    _spriteLive.resize(_spriteBaked.size());
+    for (std::size_t i = 0; i < _spriteBaked.size(); ++i) {
+        _spriteLive[i] = _spriteBaked[i] == 0 ? 1 : 0;
+        _liveCount += _spriteLive[i];
+        _stats.cachedSprites += _spriteBaked[i];
+    }
     _stats.cachedDraws = static_cast<int>(_cachedOpaque.size() + _cachedTranslucent.size());
 }
 
@@ -959,6 +996,7 @@ void Renderer::SplitDraws(const RenderList& list, const RenderTarget& target, Fr
         (_inCache[key.index] ? _cachedOpaque : _liveOpaque).push_back(key);
     }
     PlanShadowRegion(frame);
+    _spritesHold = SplitSprites(list, frame, planning);
     frame.meshRect = MeshRect(list, frame);
     if (planning) {
         PlanTranslucent(frame);
@@ -1111,16 +1149,72 @@ Vec4 Renderer::MeshRect(const RenderList& list, const FrameState& frame) const {
     if (!_redrawOpaque.empty()) {
         drawn = Union(drawn, frame.shadowRegion);
     }
-    for (const SpriteDraw& sprite : list.sprites) {
-        const float reach = 0.5f * std::max(sprite.size.x, sprite.size.y);
-        const Vec3 center(sprite.world[3]);
-        const Vec3 extents = sprite.orientation == SpriteOrientation::Billboard
-                                 ? Vec3(reach)
-                                 : glm::abs(Vec3(sprite.world[0])) * (0.5f * sprite.size.x) +
-                                       glm::abs(Vec3(sprite.world[1])) * (0.5f * sprite.size.y);
-        drawn = Union(drawn, DrawOrder::ScreenRectangle(frame.viewProjection, AxisBox{center, extents}));
+    for (std::size_t i = 0; i < list.sprites.size(); ++i) {
+        if (i >= _spriteBaked.size() || _spriteBaked[i] == 0) {
+            drawn = Union(drawn, SpriteRect(list.sprites[i], frame));
+        }
     }
     return drawn;
+}
+
+Vec4 Renderer::SpriteRect(const SpriteDraw& sprite, const FrameState& frame) {
+    const float reach = 0.5f * std::max(sprite.size.x, sprite.size.y);
+    const Vec3 center(sprite.world[3]);
+    const Vec3 extents = sprite.orientation == SpriteOrientation::Billboard
+                             ? Vec3(reach)
+                             : glm::abs(Vec3(sprite.world[0])) * (0.5f * sprite.size.x) +
+                                   glm::abs(Vec3(sprite.world[1])) * (0.5f * sprite.size.y);
+    return DrawOrder::ScreenRectangle(frame.viewProjection, AxisBox{center, extents});
+}
+
+bool Renderer::SpriteBakeable(const SpriteDraw& sprite, const Vec4& rect, const FrameState& frame) const {
+    // Baked into the cache, a sprite lies under whatever is drawn over the copy. That is right
+    // for a live solid draw wholly above it (a lifted item over the floor's lines, seen from
+    // above); one that could be behind it, or a sprite that shows through what hides it,
+    // stays live.
+    if (sprite.hiddenOpacity > 0.0f) {
+        return false;
+    }
+    const float top = sprite.world[3].y + glm::abs(sprite.world[0].y) * (0.5f * sprite.size.x) +
+                      glm::abs(sprite.world[1].y) * (0.5f * sprite.size.y);
+    for (const DrawKey& key : _liveOpaque) {
+        const float bottom = _bounds[key.index].Min().y;
+        if (Overlap(rect, key.screen) && (bottom < top || frame.cameraPosition.y <= bottom)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Renderer::SplitSprites(const RenderList& list, const FrameState& frame, bool planning) {
+    const std::vector<SpriteDraw>& sprites = list.sprites;
+    if (planning) {
+        _spriteBaked.assign(sprites.size(), 0);
+    } else if (_spriteBaked.size() != sprites.size()) {
+        _spriteBaked.assign(sprites.size(), 0);
+        return false;
+    }
+    bool holds = true;
+    Vec4 liveSprites = NO_RECTANGLE; // an earlier live sprite belongs under a later one
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        const Vec4 rect = SpriteRect(sprites[i], frame);
+        const bool still = i < _previousSprites.size() && SameSprite(sprites[i], _previousSprites[i]);
+        const bool live = !SpriteBakeable(sprites[i], rect, frame) || Overlap(rect, liveSprites);
+        if (planning) {
+            _spriteBaked[i] = live || !still ? 0 : 1;
+        } else if (_spriteBaked[i] != 0 &&
+                   (live || i >= _cacheSprites.size() || !SameSprite(sprites[i], _cacheSprites[i]))) {
+            holds = false;
+        } else if (_spriteBaked[i] == 0 && still && !live) {
+            // A live sprite that keeps still (the floor areas' lines while an item is held) is
+            // worth a patch of the cache.
+            holds = false;
+        }
+        if (_spriteBaked[i] == 0) {
+            liveSprites = Union(liveSprites, rect);
+        }
+    }
+    return holds;
 }
 
 void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame) {
@@ -1142,6 +1236,7 @@ void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target,
     DrawRuns(_cachedRuns, frame);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawSprites(list, frame, &_spriteBaked);
     DrawTranslucent(_cachedTranslucentRuns, frame);
     DrawUi(list, target, &_uiBaked);
     glDisable(GL_BLEND);

@@ -57,6 +57,7 @@ struct RenderStats {
     int shadowCastersDrawn = 0;  // casters drawn into the map (the moving ones only, when the rest held)
     int cachedDraws = 0;         // solid draws copied from the view cache instead of drawn
     int cachedUiElements = 0;    // interface elements copied from the view cache instead of drawn
+    int cachedSprites = 0;       // sprites copied from the view cache instead of drawn
     bool viewCacheDrawn = false; // the view cache was drawn again this frame
     // The pixels that can differ from the last frame drawn into the same target: the whole
     // target, unless the frame came from the view cache into a target that keeps its pixels.
@@ -180,7 +181,17 @@ private:
     // where that frame or this one draws over the copy. False when the GL refused.
     bool CopyViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame);
     void DrawRuns(const std::vector<InstanceRun>& runs, const FrameState& frame);
-    void DrawSprites(const RenderList& list, const FrameState& frame);
+    // Draws the sprites, or with a mask only those whose entry is non-zero.
+    void DrawSprites(const RenderList& list, const FrameState& frame, const std::vector<std::uint8_t>* mask);
+    // Where a sprite lands on screen, in device coordinates.
+    static Vec4 SpriteRect(const SpriteDraw& sprite, const FrameState& frame);
+    // Whether a sprite can be drawn into the cache with this frame's live draws over it.
+    bool SpriteBakeable(const SpriteDraw& sprite, const Vec4& rect, const FrameState& frame) const;
+    // Splits the sprites into the cached ones and those drawn over the copy: a sprite still
+    // since the last frame is cached when it is bakeable and no earlier live sprite reaches
+    // it. False when planning is off and the split should change: a cached sprite changed or
+    // is reached, or a live one kept still and could join the cache.
+    bool SplitSprites(const RenderList& list, const FrameState& frame, bool planning);
     void DrawTranslucent(const std::vector<InstanceRun>& runs, const FrameState& frame);
     // Draws the interface, or with a mask only the elements whose entry is non-zero.
     void DrawUi(const RenderList& list, const RenderTarget& target, const std::vector<std::uint8_t>* mask);
@@ -264,14 +275,19 @@ private:
     std::vector<DrawKey> _liveTranslucent;
     std::vector<std::uint32_t> _byDepth; // faded draws, farthest first
     std::vector<InstanceRun> _cachedTranslucentRuns;
-    UiLayer _cacheUi;                   // the interface the cache was drawn with
-    UiLayer _previousUi;                // the last frame's
-    std::vector<std::uint8_t> _uiBaked; // by element: drawn into the cache
-    std::vector<std::uint8_t> _uiLive;  // by element: drawn over the copy this frame
-    std::size_t _liveCount = 0;         // draws and elements drawn over the copy this frame
-    PixelRect _drawnOver;               // where the last frame drew over the view cache's copy
-    bool _lastFromCache = false;        // the last frame was the cache's copy with _drawnOver drawn over it
-    RenderTarget _lastTarget;           // where the last frame was drawn
+    UiLayer _cacheUi;                                        // the interface the cache was drawn with
+    UiLayer _previousUi;                                     // the last frame's
+    std::vector<std::uint8_t> _uiBaked;                      // by element: drawn into the cache
+    std::vector<std::uint8_t> _spriteBaked, _oldSpriteBaked; // by sprite: drawn into the cache
+    std::vector<std::uint8_t> _spriteLive;                   // by sprite: drawn over the copy
+    std::vector<SpriteDraw> _previousSprites;                // the last frame's
+    std::vector<SpriteDraw> _cacheSprites;                   // those the cache was drawn with
+    bool _spritesHold = true;                                // the cached sprites held this frame
+    std::vector<std::uint8_t> _uiLive;                       // by element: drawn over the copy this frame
+    std::size_t _liveCount = 0;  // draws and elements drawn over the copy this frame
+    PixelRect _drawnOver;        // where the last frame drew over the view cache's copy
+    bool _lastFromCache = false; // the last frame was the cache's copy with _drawnOver drawn over it
+    RenderTarget _lastTarget;    // where the last frame was drawn
     std::vector<InstanceRun> _cachedRuns;
     std::vector<InstanceRun> _redrawRuns;
     GLenum _frontFace = GL_CCW;

@@ -20,10 +20,15 @@ void SpriteBatch::AddCorner(Vec3 position, Vec2 local, Vec2 halfSize, const Colo
                       color.g, color.b, color.a, pattern, hiddenOpacity});
 }
 
-void SpriteBatch::Build(std::span<const SpriteDraw> sprites, Vec3 cameraRight, Vec3 cameraUp) {
+void SpriteBatch::Build(std::span<const SpriteDraw> sprites, Vec3 cameraRight, Vec3 cameraUp,
+                        const std::vector<std::uint8_t>* mask) {
     _vertices.clear();
     _showsHiddenParts = false;
-    for (const SpriteDraw& sprite : sprites) {
+    for (std::size_t which = 0; which < sprites.size(); ++which) {
+        if (mask != nullptr && (which >= mask->size() || (*mask)[which] == 0)) {
+            continue;
+        }
+        const SpriteDraw& sprite = sprites[which];
         _showsHiddenParts = _showsHiddenParts || sprite.hiddenOpacity > 0.0f;
         const Vec2 halfSize = sprite.size * 0.5f;
         const auto pattern = static_cast<float>(sprite.pattern);

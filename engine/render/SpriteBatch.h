@@ -7,6 +7,7 @@
 #include "engine/render/RenderList.h"
 #include "engine/render/StreamBuffer.h"
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -16,8 +17,10 @@ class SpriteBatch {
 public:
     SpriteBatch();
 
-    // Builds and uploads the quads; cameraRight and cameraUp orient billboards.
-    void Build(std::span<const SpriteDraw> sprites, Vec3 cameraRight, Vec3 cameraUp);
+    // Builds and uploads the quads; cameraRight and cameraUp orient billboards. With a mask,
+    // only the sprites whose entry is non-zero.
+    void Build(std::span<const SpriteDraw> sprites, Vec3 cameraRight, Vec3 cameraUp,
+               const std::vector<std::uint8_t>* mask = nullptr);
     // Draws what Build uploaded with the sprite program, which must be in use.
     void Draw() const;
     // Number of vertices of the last Build.

@@ -529,6 +529,7 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
         float fade = 0.0f;       // how far the faded boxes have faded, as the game's fade value
         bool solidBoxes = false; // the faded boxes are drawn solid, casting shadows
         float loneBoxX = -1.9f;  // x of the faded box off by itself
+        float lineX = -1.0f;     // x of a floor area's line, drawn as a thin solid sprite
     };
     const std::vector<Frame> frames{
         {-0.8f, false, 0.0f, 0, "the first frame is drawn whole"},
@@ -542,9 +543,6 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
         {0.4f, true, 0.0f, 4, "while a fade runs the solid draws stay cached", 0.2f},
         {0.4f, true, 0.0f, 4, "", 0.5f},
         {0.4f, true, 0.0f, 4, "", 0.8f},
-        {0.4f, true, 0.0f, 4, "the faded boxes turn solid and cast", 0.0f, true},
-        {0.4f, true, 0.0f, 5, "and are cached when they keep still", 0.0f, true},
-        {0.4f, true, 0.0f, 4, "then fade again", 0.0f},
         {0.4f, true, 5.0f, 0, "a moving camera draws whole"},
         {0.4f, true, 5.0f, 5, "until it stops"},
     };
@@ -585,6 +583,13 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
         footprint.pattern = SpritePattern::Outlined;
         footprint.hiddenOpacity = 0.6f; // drawn through the box over it, as in the game
         list.sprites.push_back(footprint);
+        // A floor area's line, shown while an item is held: it keeps still under the drag.
+        SpriteDraw line;
+        line.world = glm::translate(Mat4(1.0f), Vec3(frame.lineX, 0.01f, -0.4f)) *
+                     glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1.0f, 0.0f, 0.0f));
+        line.size = Vec2(0.06f, 1.6f);
+        line.color = Color{0.35f, 0.30f, 0.25f, 0.8f};
+        list.sprites.insert(list.sprites.begin(), line);
         // The interface: a panel with a label that nothing reaches, a button the dragged box
         // passes under, and a picture that follows the box as the hand follows a finger.
         list.ui.AddRect({Vec2(10.0f, 200.0f), Vec2(180.0f, 30.0f), Color{1.0f, 0.98f, 0.94f, 0.9f},
@@ -620,6 +625,7 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
             EXPECT_EQ(stats.cachedDraws, 0) << "frame " << index << ": " << frame.what;
         }
         if (index == 4) {
+            EXPECT_EQ(stats.cachedSprites, 1) << "the floor line stays cached under the drag";
             EXPECT_EQ(stats.cachedUiElements, 2)
                 << "the label's panel and label stay cached, the "
                    "picture following the box and the button it reaches do not";
@@ -641,16 +647,33 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
         << "every draw but the faded box over the footprint, which is drawn over the sprite each frame";
     EXPECT_EQ(cached.renderer().LastFrameStats().cachedUiElements, 4) << "and the whole interface";
     EXPECT_FALSE(cached.renderer().LastFrameStats().shadowMapDrawn);
+    // The faded boxes turn solid and cast at once, as when a carpet is let go, and fade again.
+    std::size_t index = frames.size() + 14;
+    Frame solid = rest;
+    solid.solidBoxes = true;
+    solid.cachedAtLeast = 4;
+    solid.what = "the faded boxes turn solid and cast";
+    compare(solid, index++);
+    compare(solid, index++);
+    Frame fadedAgain = rest;
+    fadedAgain.cachedAtLeast = 4;
+    fadedAgain.what = "then fade again";
+    compare(fadedAgain, index++);
     // A cached draw that casts no shadow is wiped from the cache where it was when it moves:
     // the faded box off by itself, once it has rested in view long enough to join the cache.
     rest.loneBoxX = -0.6f;
-    std::size_t index = frames.size() + 14;
     for (int i = 0; i < 12; ++i) {
         compare(rest, index++);
     }
     rest.loneBoxX = 1.9f;
-    compare(rest, index);
+    compare(rest, index++);
     EXPECT_TRUE(cached.renderer().LastFrameStats().viewCacheDrawn);
+    // So is a cached sprite: the floor line, moving off on its own.
+    for (int i = 0; i < 12; ++i) {
+        compare(rest, index++);
+    }
+    rest.lineX = 1.0f;
+    compare(rest, index);
 }
 
 TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
