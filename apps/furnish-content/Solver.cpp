@@ -129,7 +129,8 @@ Solver::LevelSolution Solver::SolveLevel(int levelNumber) {
             return solution;
         }
         PlacementSearch search(*item);
-        const std::optional<PlacementSpot> spot = search.FindBest();
+        const std::vector<PlacementSpot> spots = search.FindSpots();
+        const PlacementSpot* spot = spots.empty() ? nullptr : &spots.front();
         if (!spot) {
             solution.failure = fmt::format("{}: no valid spot in the room ({} finger positions tried)", what,
                                            search.EvaluatedCount());
@@ -144,7 +145,7 @@ Solver::LevelSolution Solver::SolveLevel(int levelNumber) {
             solution.failure = fmt::format("{}: the release at the spot found was refused", what);
             return solution;
         }
-        Placement placement{name, {}};
+        Placement placement{name, {}, static_cast<int>(spots.size())};
         for (const Ref<PlacementCell>& cell : *item->LastSucessfullCells()) {
             if (cell) {
                 placement.cells.push_back(PlacementSearch::CellName(*cell));
@@ -159,19 +160,43 @@ Solver::LevelSolution Solver::SolveLevel(int levelNumber) {
     return solution;
 }
 
-int Solver::Run() {
+const Solver::Placement* Solver::LevelSolution::Hardest() const {
+    const Placement* hardest = nullptr;
+    for (const Placement& placement : placements) {
+        if (!hardest || placement.spots < hardest->spots) {
+            hardest = &placement;
+        }
+    }
+    return hardest;
+}
+
+Result<std::vector<Solver::LevelSolution>> Solver::SolveAll() {
     if (Result<void> ready = Prepare(); !ready) {
-        fmt::print(stderr, "solve: {}\n", ready.Error());
+        return Failure{ready.Error()};
+    }
+    std::vector<LevelSolution> solutions;
+    for (int levelNumber = 1; levelNumber <= _levelCount; ++levelNumber) {
+        solutions.push_back(SolveLevel(levelNumber));
+    }
+    return solutions;
+}
+
+int Solver::Run() {
+    Result<std::vector<LevelSolution>> solved = SolveAll();
+    if (!solved) {
+        fmt::print(stderr, "solve: {}\n", solved.Error());
         return 1;
     }
     int failures = 0;
     int placed = 0;
-    for (int levelNumber = 1; levelNumber <= _levelCount; ++levelNumber) {
-        const LevelSolution solution = SolveLevel(levelNumber);
-        fmt::print("level {} ({}): {} items placed\n", solution.levelNumber, solution.settings,
-                   solution.placements.size());
+    for (const LevelSolution& solution : solved.Value()) {
+        const Placement* hardest = solution.Hardest();
+        fmt::print("level {} ({}): {} items placed, hardest {} with {} valid spots\n", solution.levelNumber,
+                   solution.settings, solution.placements.size(), hardest ? hardest->item : "none",
+                   hardest ? hardest->spots : 0);
         for (const Placement& placement : solution.placements) {
-            fmt::print("  {}: {}\n", placement.item, fmt::join(placement.cells, " "));
+            fmt::print("  {} ({} spots): {}\n", placement.item, placement.spots,
+                       fmt::join(placement.cells, " "));
         }
         placed += static_cast<int>(solution.placements.size());
         if (!solution.failure.empty()) {

@@ -26,6 +26,7 @@ public:
     struct Placement {
         std::string item;               // the item template's name
         std::vector<std::string> cells; // the cells its release claimed, by name
+        int spots = 0;                  // how many valid spots the room offered it when its turn came
     };
     // One level's outcome.
     struct LevelSolution {
@@ -33,6 +34,9 @@ public:
         std::string settings;              // the level asset's name
         std::vector<Placement> placements; // the items placed, in order
         std::string failure;               // what stopped the level; empty when every item was placed
+
+        // The placement with the fewest valid spots (the first of equals), null with none placed.
+        const Placement* Hardest() const;
     };
 
     // Solves the levels of the content under the folder.
@@ -47,6 +51,8 @@ public:
     int LevelCount() const { return _levelCount; }
     // Builds the level of that number and places its items in order.
     LevelSolution SolveLevel(int levelNumber);
+    // Prepares and solves every level in order.
+    Result<std::vector<LevelSolution>> SolveAll();
     // Prepares, solves every level, prints each level's placements to stdout and each failure to
     // stderr; returns 0 when every level was completed, 1 otherwise.
     int Run();

@@ -5,15 +5,19 @@
 //       design icons in DIR/pictures; with
 //       --verify it writes nothing and fails when the committed files differ.
 //   furnish-content check [--content DIR]
-//       loads all content and reports every broken contract; exit 1 on a fault.
+//       loads all content and reports every broken contract, then solves every
+//       level and refuses one whose measured difficulty breaks the authored
+//       curve (authoring/curve.json); exit 1 on a fault.
 //   furnish-content solve [--content DIR]
 //       builds every level headless and places its items one by one at spots
-//       the game accepts; exit 1 naming each level and item without a spot.
+//       the game accepts, reporting each level's measure (the valid spots of
+//       its hardest item); exit 1 naming each level and item without a spot.
 //   furnish-content --help
 //       prints the usage.
 
 #include "apps/furnish-content/ContentChecker.h"
 #include "apps/furnish-content/ContentGenerator.h"
+#include "apps/furnish-content/DifficultyCurve.h"
 #include "apps/furnish-content/Solver.h"
 #include "engine/core/CheckedPath.h"
 #include "engine/core/Log.h"
@@ -76,13 +80,27 @@ int Generate(const Options& options) {
 }
 
 int Check(const Options& options) {
-    ContentChecker checker(options.content);
-    const std::vector<std::string> faults = checker.Run();
+    std::vector<std::string> faults;
+    std::size_t templates = 0;
+    std::size_t scenes = 0;
+    std::size_t levels = 0;
+    {
+        // The checker's content goes before the solver loads its own.
+        ContentChecker checker(options.content);
+        faults = checker.Run();
+        templates = checker.TemplateCount();
+        scenes = checker.SceneCount();
+        levels = checker.LevelCount();
+    }
+    // Levels are only solved in content that loads; broken content would fail them for its faults.
+    if (faults.empty()) {
+        faults = DifficultyCurve::CheckLevels(options.content);
+    }
     for (const std::string& fault : faults) {
         fmt::print("{}\n", fault);
     }
-    fmt::print("check: {} templates, {} scenes, {} levels: {} faults\n", checker.TemplateCount(),
-               checker.SceneCount(), checker.LevelCount(), faults.size());
+    fmt::print("check: {} templates, {} scenes, {} levels: {} faults\n", templates, scenes, levels,
+               faults.size());
     return faults.empty() ? 0 : EXIT_FAULT;
 }
 

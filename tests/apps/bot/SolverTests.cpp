@@ -13,9 +13,12 @@ using furnish::test::ContentCopy;
 using furnish::test::FurnishRun;
 
 namespace {
+std::string Tool(const char* command, const std::string& content) {
+    return std::string(std::getenv("FURNISH_BINARY_DIR")) + "/apps/furnish-content/furnish-content " +
+           command + " --content " + content;
+}
 std::string Solve(const std::string& content) {
-    return std::string(std::getenv("FURNISH_BINARY_DIR")) +
-           "/apps/furnish-content/furnish-content solve --content " + content;
+    return Tool("solve", content);
 }
 } // namespace
 
@@ -25,7 +28,37 @@ TEST(Solver, EveryLevelOfTheContentCanBeCompleted) {
     EXPECT_NE(run.Output().find("levels that cannot be completed: 0"), std::string::npos) << run.Output();
     // The report names the cells each item claimed.
     EXPECT_NE(run.Output().find("level 1 (Level01):"), std::string::npos) << run.Output();
-    EXPECT_NE(run.Output().find("items/Bed: Cells/Floor/Cell_"), std::string::npos) << run.Output();
+    EXPECT_NE(run.Output().find("items/Bed ("), std::string::npos) << run.Output();
+    EXPECT_NE(run.Output().find(" spots): Cells/Floor/Cell_"), std::string::npos) << run.Output();
+    // Each level's measure: the valid spots of its hardest item.
+    EXPECT_NE(run.Output().find("level 1 (Level01): 2 items placed, hardest items/"), std::string::npos)
+        << run.Output();
+    EXPECT_NE(run.Output().find(" valid spots\n"), std::string::npos) << run.Output();
+}
+
+TEST(Solver, CheckRefusesLevelsThatBreakTheCurveEitherWay) {
+    struct Case {
+        const char* curve;
+        const char* words;
+    };
+    // No level of the game's content has a thousand spots for its hardest item, nor one alone.
+    for (const Case& broken : {Case{R"({"margin": 2, "points": [[1, 1000]]})", "too hard for its place"},
+                               Case{R"({"margin": 1, "points": [[1, 1]]})", "too easy for its place"}}) {
+        const ContentCopy content;
+        content.Write("authoring/curve.json", broken.curve);
+        const FurnishRun run;
+        EXPECT_EQ(run.Shell(Tool("check", content.Root())), 1) << broken.curve;
+        const std::string output = run.Output();
+        EXPECT_NE(output.find("levels/Level01.json: level 1 (Level01): hardest item items/"),
+                  std::string::npos)
+            << output;
+        EXPECT_NE(output.find(broken.words), std::string::npos) << output;
+    }
+    const ContentCopy content;
+    content.Write("authoring/curve.json", R"({"margin": 2, "points": [[1, 0]]})");
+    const FurnishRun run;
+    EXPECT_EQ(run.Shell(Tool("check", content.Root())), 1);
+    EXPECT_NE(run.Output().find("curve.json: points[0]"), std::string::npos) << run.Output();
 }
 
 TEST(Solver, ALevelWithoutRoomForAnItemIsNamedWithTheItem) {
@@ -39,6 +72,13 @@ TEST(Solver, ALevelWithoutRoomForAnItemIsNamedWithTheItem) {
     EXPECT_NE(output.find("'items/Bed': no valid spot in the room", failure), std::string::npos) << output;
     // The other levels are still solved and reported.
     EXPECT_NE(output.find("levels that cannot be completed: 1"), std::string::npos) << output;
+
+    // check refuses it too, naming its file.
+    const FurnishRun checked;
+    EXPECT_EQ(checked.Shell(Tool("check", content.Root())), 1);
+    EXPECT_NE(checked.Output().find("levels/Level01.json: level 1 (Level01): cannot be completed: item "),
+              std::string::npos)
+        << checked.Output();
 }
 
 TEST(ContentTool, TheCommandLineSaysWhatIsWrongAndWhere) {
