@@ -12,6 +12,8 @@ namespace furnish {
 
 void BoxesController::Initialize(const std::vector<InteriorInfo>& interiorObjects) {
     _itemsToUnpack.assign(interiorObjects.begin(), interiorObjects.end());
+    _itemCount = interiorObjects.size();
+    _placedCount = 0;
     OnLevelRestarted();
     CreateBox();
 }
@@ -51,6 +53,7 @@ void BoxesController::BoxControllerOnItemPlaced() {
     if (_currentBoxController) {
         _currentBoxController->OnItemPlaced.Remove(this, &BoxesController::BoxControllerOnItemPlaced);
     }
+    ++_placedCount;
     CreateBox();
 }
 

@@ -33,6 +33,9 @@ public:
     BoxObjectController* CurrentBox() const { return _currentBoxController.Get(); }
     // Items still to hand out.
     std::size_t ItemsToUnpack() const { return _itemsToUnpack.size(); }
+    // Items of the level given to Initialize, and how many of them have been placed once.
+    std::size_t ItemCount() const { return _itemCount; }
+    std::size_t PlacedCount() const { return _placedCount; }
 
     static void Describe(ComponentType<BoxesController>& type);
 
@@ -41,6 +44,8 @@ private:
     Ref<SceneObject> _boxTransform;
     std::deque<InteriorInfo> _itemsToUnpack;
     Ref<BoxObjectController> _currentBoxController;
+    std::size_t _itemCount = 0;
+    std::size_t _placedCount = 0;
 };
 
 } // namespace furnish

@@ -28,6 +28,10 @@ public:
     SceneObject* ObjectFinalSpawnTransform() const { return _objectFinalSpawnTransform.Get(); }
     // The level being played.
     const LevelSettings* CurrentLevelSettings() const { return _currentLevelSettings; }
+    // The box controller of the level (progress of the level's items).
+    furnish::BoxesController* BoxesController() const { return _boxesController.Get(); }
+    // The level list (its length tells when the list starts again).
+    furnish::LevelsController* LevelsController() const { return _levelsController.Get(); }
 
     // Builds the level of the stored level number.
     void CreateLevel();
@@ -47,9 +51,9 @@ protected:
     void OnBecameInactive() override;
 
 private:
-    Ref<LevelsController> _levelsController;
+    Ref<furnish::LevelsController> _levelsController;
     Ref<SceneObject> _roomObjectTransform;
-    Ref<BoxesController> _boxesController;
+    Ref<furnish::BoxesController> _boxesController;
     Ref<furnish::CameraController> _cameraController;
     Ref<SceneObject> _objectFinalSpawnTransform;
     const LevelSettings* _currentLevelSettings = nullptr;

@@ -21,6 +21,8 @@ public:
     const LevelSettings* GetCurrentLevelSettings() const;
     // Index of the level to play for a level number and a list length; -1 when out of range.
     static int LevelIndex(int levelNumber, int levelCount);
+    // How many levels the list holds.
+    int LevelCount() const { return static_cast<int>(_levels.size()); }
 
     static void Describe(ComponentType<LevelsController>& type);
 

@@ -6,9 +6,11 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
+#include "game/gameplay/BoxesController.h"
 #include "game/gameplay/CameraController.h"
 #include "game/gameplay/GameEvents.h"
 #include "game/gameplay/GameplayController.h"
+#include "game/gui/ConfirmDialog.h"
 
 namespace furnish {
 
@@ -23,6 +25,10 @@ void GameScreen::OnBecameActive() {
     _2dCameraToggle->OnValueChanged.Add(this, &GameScreen::Toggle2DCameraHandler);
     _restartButton->OnClick.Add(this, &GameScreen::RestartButtonHandler);
     GameEvents::OnAllInteriorsPlaced.Add(this, &GameScreen::OnAllInteriorsPlaced);
+    if (_restartConfirmation) {
+        _restartConfirmation->Close();
+        _restartConfirmation->OnConfirmed.Add(this, &GameScreen::RestartConfirmed);
+    }
 }
 
 void GameScreen::OnBecameInactive() {
@@ -36,6 +42,9 @@ void GameScreen::OnBecameInactive() {
         _restartButton->OnClick.Remove(this, &GameScreen::RestartButtonHandler);
     }
     GameEvents::OnAllInteriorsPlaced.Remove(this, &GameScreen::OnAllInteriorsPlaced);
+    if (_restartConfirmation) {
+        _restartConfirmation->OnConfirmed.Remove(this, &GameScreen::RestartConfirmed);
+    }
 }
 
 void GameScreen::Toggle2DCameraHandler(bool isActive) {
@@ -60,6 +69,17 @@ void GameScreen::ReadyButtonHandler() {
 }
 
 void GameScreen::RestartButtonHandler() {
+    // A room with nothing placed yet loses nothing, so it restarts without a question.
+    GameplayController* gameplay = GameplayController::Instance();
+    const BoxesController* boxes = gameplay ? gameplay->BoxesController() : nullptr;
+    if (_restartConfirmation && boxes && boxes->PlacedCount() > 0) {
+        _restartConfirmation->Open();
+        return;
+    }
+    GameEvents::OnLevelRestarted.Raise();
+}
+
+void GameScreen::RestartConfirmed() {
     GameEvents::OnLevelRestarted.Raise();
 }
 
@@ -75,7 +95,8 @@ void GameScreen::Describe(ComponentType<GameScreen>& type) {
     type.Base<GUIScreen>()
         .Field("_2dCameraToggle", &GameScreen::_2dCameraToggle)
         .Field("_readyButton", &GameScreen::_readyButton)
-        .Field("_restartButton", &GameScreen::_restartButton);
+        .Field("_restartButton", &GameScreen::_restartButton)
+        .Field("_restartConfirmation", &GameScreen::_restartConfirmation);
 }
 
 } // namespace furnish

@@ -1,12 +1,15 @@
 #include "game/gui/GuiComponents.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "game/gui/AllRoomsDoneBanner.h"
+#include "game/gui/ConfirmDialog.h"
 #include "game/gui/GUIDesignController.h"
 #include "game/gui/GUIDesignItem.h"
 #include "game/gui/GUIManager.h"
 #include "game/gui/GUIMoneyLabel.h"
 #include "game/gui/GUIScreen.h"
 #include "game/gui/GameScreen.h"
+#include "game/gui/LevelProgressLabel.h"
 #include "game/gui/MainScreen.h"
 #include "game/gui/ResultScreen.h"
 
@@ -29,6 +32,9 @@ void RegisterGuiComponents(ComponentRegistry& registry) {
     registry.Register<GUIDesignItem>("GUIDesignItem");
     registry.Register<ResultScreen>("ResultScreen");
     registry.Register<GUIMoneyLabel>("GUIMoneyLabel");
+    registry.Register<LevelProgressLabel>("LevelProgressLabel");
+    registry.Register<ConfirmDialog>("ConfirmDialog");
+    registry.Register<AllRoomsDoneBanner>("AllRoomsDoneBanner");
 }
 
 } // namespace furnish

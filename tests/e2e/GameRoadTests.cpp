@@ -26,6 +26,10 @@ protected:
                         FurnishRun::Fixtures() + "/" + script + " --trace " + _run.Path("trace.jsonl"));
     }
     std::string Output() const { return _run.Output(); }
+    // Leaves stored values behind as an earlier run would have.
+    bool Store(const std::map<std::string, long>& entries) const {
+        return StoreFile::WriteIntegers(_run.Path("data/store.sqlite3"), entries);
+    }
     // The trace as "event detail" lines, the detail telling the lines of one event apart.
     std::vector<std::string> Road() const {
         std::vector<std::string> road;
@@ -38,10 +42,11 @@ protected:
                 continue;
             }
             std::string entry = event;
-            for (const char* detail : {"type", "name", "level", "placement"}) {
+            for (const char* detail : {"type", "name", "level", "placement", "confirmed", "placed"}) {
                 if (json.HasMember(detail)) {
                     const rapidjson::Value& value = json[detail];
                     entry += " " + (value.IsString() ? std::string(value.GetString())
+                                    : value.IsBool() ? std::string(value.GetBool() ? "yes" : "no")
                                                      : std::to_string(value.GetInt()));
                 }
             }
@@ -71,7 +76,6 @@ protected:
         return true;
     }
 
-private:
     FurnishRun _run;
 };
 } // namespace
@@ -95,14 +99,36 @@ TEST_F(GameRoadTest, OneLevelFromStartToTheNextLevelAndItsStoredValues) {
     EXPECT_FALSE(Contains(Road(), "level_built 1"));
 }
 
-TEST_F(GameRoadTest, ARestartRebuildsTheLevelWithAFreshBoxAndReadyHidden) {
+TEST_F(GameRoadTest, RestartAsksOnlyOnceSomethingIsPlacedAndRebuildsOnlyOnYes) {
     ASSERT_EQ(Play("restart_script.json"), 0) << Output();
     const std::vector<std::string> road = Road();
-    EXPECT_TRUE(InOrder(road, {"level_built 1", "screen_shown Game", "item_placed", "bus OnLevelRestarted",
-                               "level_built 1", "box_put", "screen_shown Main", "screen_shown Game",
-                               "bus OnLevelStarted"}))
+    // With nothing placed, Restart rebuilds at once; after the bed, it asks, No keeps the room and
+    // Yes rebuilds it with a fresh box and Ready hidden.
+    EXPECT_TRUE(
+        InOrder(road, {"level_built 1", "progress_shown 1 0", "screen_shown Game", "bus OnLevelRestarted",
+                       "level_built 1", "screen_shown Game", "item_placed", "progress_shown 1 1",
+                       "dialog_opened", "dialog_answered no", "dialog_opened", "dialog_answered yes",
+                       "bus OnLevelRestarted", "level_built 1", "box_put", "screen_shown Main",
+                       "progress_shown 1 0", "screen_shown Game", "bus OnLevelStarted"}))
         << ::testing::PrintToString(road);
+    EXPECT_EQ(std::count(road.begin(), road.end(), "bus OnLevelRestarted"), 2);
+    EXPECT_EQ(std::count(road.begin(), road.end(), "dialog_opened"), 2);
     EXPECT_FALSE(Contains(road, "ready_shown"));
     EXPECT_FALSE(Contains(road, "bus OnAllInteriorsPlaced"));
     EXPECT_EQ(StoredInt("current_level_key"), -1); // never changed: still the default, not stored
+}
+
+TEST_F(GameRoadTest, FinishingTheLastLevelOfTheListIsCelebratedBeforeTheListStartsAgain) {
+    // Twelve levels in the list: the bot plays the twelfth and the thirteenth (the first again).
+    ASSERT_TRUE(Store({{"current_level_key", 12}}));
+    ASSERT_EQ(_run.Run("--headless --bot --bot-levels 2 --data-dir " + _run.Path("data") + " --trace " +
+                       _run.Path("trace.jsonl")),
+              0)
+        << Output();
+    const std::vector<std::string> road = Road();
+    EXPECT_TRUE(InOrder(road, {"level_built 12", "bus OnNextLevel", "level_built 13", "screen_shown Main",
+                               "all_rooms_done", "bus OnNextLevel", "level_built 14"}))
+        << ::testing::PrintToString(road);
+    EXPECT_EQ(std::count(road.begin(), road.end(), "all_rooms_done"), 1);
+    EXPECT_EQ(StoredInt("current_level_key"), 14);
 }
