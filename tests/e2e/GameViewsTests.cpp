@@ -35,9 +35,9 @@ using PixelTest = std::function<bool(Rgb)>;
 constexpr int SCENE_TOP = 120;
 constexpr int SCENE_BOTTOM = 940;
 
-// The valid footprint's deep blue as drawn in its border, also where it shows through an item.
+// The valid footprint's deep indigo as drawn in its border, also where it shows through an item.
 bool StrongValid(Rgb p) {
-    return p.b >= 90 && p.r <= 60 && p.b > p.g + 50;
+    return p.b >= 55 && p.r <= 60 && p.b > p.g + 25;
 }
 // The invalid footprint's deep red as drawn in its border and stripes, also where they show
 // through an item (the shaded parts of the tinted item match too, but in one piece).
