@@ -40,11 +40,17 @@ list(APPEND FURNISH_WARNINGS -Wno-deprecated-experimental-coroutine -Wno-ambiguo
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
 
-# The content tool and the tests need SQLite and a file system of their own;
-# the web build is the game alone.
-list(APPEND FURNISH_SKIP apps/furnish-content)
+# The tests and the benchmarks need SQLite, Google Benchmark and a file system of their own; the
+# web build is the game alone. FURNISH_WEB_BENCH adds the wasm half of bench/web (run under node),
+# which takes the solver from the content tool's library.
+option(FURNISH_WEB_BENCH "Build bench/web's native-against-wasm program for node" OFF)
 set(FURNISH_TESTS OFF CACHE BOOL "Build the unit tests" FORCE)
 set(FURNISH_BENCH OFF CACHE BOOL "Build the benchmarks" FORCE)
+if(FURNISH_WEB_BENCH)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/bench/web ${CMAKE_BINARY_DIR}/bench/web)
+else()
+    list(APPEND FURNISH_SKIP apps/furnish-content)
+endif()
 
 # The font baker has to run on the build machine, so it is compiled by the host's compiler when
 # the build is configured (again whenever its source changes).
@@ -90,8 +96,6 @@ function(furnish_web_page target)
         -sENVIRONMENT=web
         # Debian's emcc calls its HTML minifier wrongly; the shell is small and written by hand.
         -sMINIFY_HTML=0
-        -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
-        -sFETCH=1
         -sALLOW_MEMORY_GROWTH=1
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_furnish_web_aim
         -sEXPORTED_RUNTIME_METHODS=ccall,FS

@@ -22,7 +22,7 @@ Result<std::unique_ptr<WebCanvas>> WebCanvas::Open() {
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_TRUE;
-    attributes.antialias = EM_FALSE; // the renderer resolves its own multisampled target
+    attributes.antialias = EM_FALSE; // the renderer smooths edges itself, as in the window
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(SELECTOR, &attributes);
