@@ -64,6 +64,19 @@ Task BoxObjectController::Unpack() {
         _eventsReciever->OnEventFired.Add(HandlerKey{this, {1, 0}},
                                           [this](std::string eventName) { _isSpawned = eventName == "end"; });
     }
+    // The item waits unseen while the carton opens: most items are larger than the box, and
+    // shown at once they would stand around it with the flaps swinging through them. Its
+    // collider stays, so a press still takes it out early, and then it shows at once.
+    const Ref<SceneObject> model = item->ChildCount() > 1 ? item->Child(1) : nullptr;
+    if (model) {
+        model->SetActive(false);
+    }
+    while (!_isSpawned && _activeObject && !_activeObject->IsActivated()) {
+        co_await NextFrame();
+    }
+    if (model) {
+        model->SetActive(true);
+    }
     while (!_isSpawned) {
         co_await NextFrame();
     }

@@ -1,9 +1,10 @@
 #pragma once
 
 // A cardboard box holding one item. A tap opens it: the opening animation
-// plays, the item is created inside, and at the animation's "end" event the
-// box hides and the item goes to the room's spawn point. The item's first
-// placement removes the box.
+// plays, the item is created inside with its model hidden, and at the
+// animation's "end" event the box hides and the item shows at the room's spawn
+// point (at once when it is pressed before that). The item's first placement
+// removes the box.
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"

@@ -173,9 +173,13 @@ TEST_F(BoxesControllerTest, AnEventAfterEndInTheSameFrameClearsTheFlagAndTheBoxW
     EXPECT_TRUE(box->Owner().ActiveSelf());
     EXPECT_FALSE(item->IsActivated());
 
+    EXPECT_FALSE(item->Owner().Find("Model")->ActiveInHierarchy())
+        << "the item stays unseen until its box has opened, or the flaps would swing through it";
     RunUntilHidden(*box);
     EXPECT_EQ(boxEvents, (std::vector<std::string>{"end", "shake", "end"}));
     EXPECT_TRUE(item->IsActivated());
+    ASSERT_NE(item->MovingTransform(), nullptr);
+    EXPECT_TRUE(item->MovingTransform()->Find("Model")->ActiveInHierarchy());
     EXPECT_EQ(item->Owner().Parent(), GameplayController::Instance()->CurrentRoom());
 }
 
@@ -219,6 +223,10 @@ TEST_F(BoxesControllerTest, AnItemPressedWhileItsBoxOpensIsActivatedAtOnceAndOnl
     pointer.position = ScreenPoint(chair->Owner().Position());
     chair->OnPointerDown(pointer);
     EXPECT_TRUE(chair->IsActivated());
+    RunFrames();
+    ASSERT_NE(chair->MovingTransform(), nullptr);
+    EXPECT_TRUE(chair->MovingTransform()->Find("Model")->ActiveInHierarchy())
+        << "an item taken out early shows at once";
     EXPECT_EQ(chair->Owner().Parent(), GameplayController::Instance()->CurrentRoom());
     EXPECT_TRUE(box->Owner().ActiveSelf());
     pointer.position = ScreenPoint({-1.5f, 0.0f, 0.0f}) - chair->FingerOffset();
