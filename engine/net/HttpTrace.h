@@ -2,7 +2,8 @@
 
 // One debug-log and trace line for every request a client finishes: method,
 // host (never credentials), path (never the query, which may carry keys),
-// status, error and milliseconds. Every IHttpClient implementation calls it.
+// status, error and milliseconds. Every client that puts requests on the wire
+// calls it (the null client sends nothing, so it reports nothing).
 
 #include "engine/net/HttpClient.h"
 
