@@ -4,6 +4,7 @@
 // and the privacy-policy address the consent screen opens.
 
 #include "engine/core/Result.h"
+#include "services/settings/AddressFields.h"
 #include "services/settings/SettingsFields.h"
 
 #include <string>
@@ -21,6 +22,12 @@ struct ConsentSettings {
     void Describe(SettingsFields& fields) {
         fields("host", host);
         fields("privacyPolicyUrl", privacyPolicyUrl);
+    }
+    Result<void> Check() const {
+        if (Result<void> checked = CheckHostField("host", host); !checked) {
+            return checked;
+        }
+        return CheckAddressField("privacyPolicyUrl", privacyPolicyUrl);
     }
 };
 

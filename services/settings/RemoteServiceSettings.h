@@ -43,7 +43,7 @@ struct RemoteSettingsServiceSettings {
         fields("path", path);
         retry.Describe(fields);
     }
-    Result<void> Check() const { return retry.Check(); }
+    Result<void> Check() const;
 };
 
 struct RemoteConfigurationSettings {

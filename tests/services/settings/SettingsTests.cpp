@@ -1,3 +1,4 @@
+#include "services/settings/ConsentSettings.h"
 #include "services/settings/RemoteServiceSettings.h"
 #include "services/settings/Settings.h"
 
@@ -97,18 +98,47 @@ TEST(Settings, AMissingFileIsNamedAndUndeclaredSectionsReadAsDefaults) {
     EXPECT_EQ(Settings::Current().Get<OtherSettings>().name, "default");
 }
 
-TEST(Settings, TheEnvironmentIdMustBeAGuid) {
-    for (const char* id : {"", "not-a-guid", "00000000-0000-0000-0000-00000000000",
-                           "0000000000000-0000-0000-000000000000", "g0000000-0000-0000-0000-000000000000"}) {
+TEST(Settings, ServiceSectionsRefuseHostsAddressesAndIdsTheClientsCouldNotUse) {
+    struct Case {
+        const char* text;
+        const char* message; // empty: the text is accepted
+    };
+    const Case cases[] = {
+        {R"({"consent": {"host": "https://consent.test:8443"}})", ""},
+        {R"({"consent": {"host": "http://user:pass-s3cr3t@127.0.0.1:9"}})", ""},
+        {R"({"consent": {"host": "consent.test"}})", "consent: host must be"},
+        {R"({"consent": {"host": "ftp://s3cr3t.test"}})", "consent: host must be"},
+        {R"({"consent": {"host": "https://consent.test/"}})", "nothing after the port"},
+        {R"({"consent": {"host": "https://consent.test?key=s3cr3t"}})", "nothing after the port"},
+        {R"({"consent": {"privacyPolicyUrl": "https://policy.test/p?lang=en"}})", ""},
+        {R"({"consent": {"privacyPolicyUrl": "javascript:s3cr3t"}})", "privacyPolicyUrl must be"},
+        {R"({"consent": {"privacyPolicyUrl": "https://policy.test/a s3cr3t"}})", "without spaces"},
+        {R"({"remoteSettings": {"host": "http://127.0.0.1:9", "path": "/values"}})", ""},
+        {R"({"remoteSettings": {"host": "127.0.0.1:9"}})", "remoteSettings: host must be"},
+        {R"({"remoteSettings": {"path": "values"}})", "path must begin with '/'"},
+        {R"({"remoteSettings": {"retryBaseSeconds": 0}})", "retryBaseSeconds"},
+        {R"({"remoteConfig": {"host": "https://config.test/settings"}})", "remoteConfig: host must be"},
+        {R"({"remoteConfig": {"environmentId": "6f1c2a7e-94b0-4d3b-a1e2-0c9d8e7f6a5b"}})", ""},
+        {R"({"remoteConfig": {"environmentId": ""}})", "environmentId must be a 36-character GUID"},
+        {R"({"remoteConfig": {"environmentId": "not-a-guid"}})", "GUID"},
+        {R"({"remoteConfig": {"environmentId": "00000000-0000-0000-0000-00000000000"}})", "GUID"},
+        {R"({"remoteConfig": {"environmentId": "0000000000000-0000-0000-000000000000"}})", "GUID"},
+        {R"({"remoteConfig": {"environmentId": "g0000000-0000-0000-0000-000000000000"}})", "GUID"},
+    };
+    for (const Case& each : cases) {
         Settings settings;
+        settings.Declare<ConsentSettings>();
+        settings.Declare<RemoteSettingsServiceSettings>();
         settings.Declare<RemoteConfigurationSettings>();
-        const std::string text = std::string(R"({"remoteConfig": {"environmentId": ")") + id + "\"}}";
-        EXPECT_FALSE(settings.LoadText(text, "s.json")) << id;
+        const Result<void> loaded = settings.LoadText(each.text, "s.json");
+        if (*each.message == '\0') {
+            EXPECT_TRUE(loaded) << each.text << ": " << loaded.Error();
+            continue;
+        }
+        ASSERT_FALSE(loaded) << each.text;
+        EXPECT_NE(loaded.Error().find(each.message), std::string::npos) << loaded.Error();
+        EXPECT_EQ(loaded.Error().find("s3cr3t"), std::string::npos) << loaded.Error();
     }
-    Settings settings;
-    settings.Declare<RemoteConfigurationSettings>();
-    EXPECT_TRUE(settings.LoadText(
-        R"({"remoteConfig": {"environmentId": "6f1c2a7e-94b0-4d3b-a1e2-0c9d8e7f6a5b"}})", "s.json"));
 }
 
 } // namespace
