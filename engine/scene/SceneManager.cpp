@@ -111,7 +111,9 @@ void SceneManager::Complete(Pending& pending) {
         } else {
             if (pending.mode == LoadSceneMode::Single) {
                 while (!_scenes.empty()) {
+                    const std::string replaced = _scenes.back()->Name();
                     Unload(_scenes.back().get());
+                    TraceLine("scene_unloaded").Field("scene", replaced).Field("succeeded", true);
                 }
             }
             _scenes.push_back(std::make_unique<Scene>(pending.name));

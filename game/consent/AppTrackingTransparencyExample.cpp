@@ -50,6 +50,8 @@ void AppTrackingTransparencyExample::OnAuthorizationRequestDone(TrackingAuthoriz
     if (*name) {
         Log::Info("AuthorizationStatus: {}", name);
     }
+    TraceLine("tracking_answer")
+        .Field("status", *name ? std::string(name) : std::to_string(static_cast<int>(status)));
     LoadGeneral();
     Log::Info("IDFA: {}", ITrackingAuthorization::Current()->AdvertisingIdentifier());
 }

@@ -19,7 +19,7 @@ public:
     void OnAuthorizationRequestDone(TrackingAuthorizationStatus status);
     // Whether this gate runs: set in the entry scene, and only where the platform has the service.
     bool IsAvailable() const { return _isAvailable && ITrackingAuthorization::IsAvailable(); }
-    // Loads "General" in place of every loaded scene, once per run of the entry scene.
+    // Loads "General" in place of every loaded scene, the entry scene among them.
     static void LoadGeneral();
 
     // Content fields: "_isAvailable".

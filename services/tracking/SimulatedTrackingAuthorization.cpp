@@ -1,7 +1,5 @@
 #include "services/tracking/SimulatedTrackingAuthorization.h"
 
-#include "engine/core/Trace.h"
-
 namespace furnish {
 
 SimulatedTrackingAuthorization::SimulatedTrackingAuthorization(TrackingSettings settings)
@@ -20,7 +18,6 @@ void SimulatedTrackingAuthorization::Tick() {
         return;
     }
     _status = static_cast<TrackingAuthorizationStatus>(_settings.answer);
-    TraceLine("tracking_answer").Field("status", TrackingStatusName(_status));
     AuthorizationRequestDone.Raise(_status);
 }
 

@@ -7,6 +7,11 @@
 #include "tests/e2e/FurnishRun.h"
 #include "tests/support/LocalHttpServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -21,6 +26,42 @@ struct Answer {
     std::string body;
     std::string contentType = "application/json";
     double delaySeconds = 0.0;
+};
+
+// A listener on 127.0.0.1 that takes every connection and closes it without a word: a peer that
+// answers nothing at all.
+class SilentListener {
+public:
+    SilentListener() {
+        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(_socket, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] {
+            for (int peer; (peer = ::accept(_socket, nullptr, nullptr)) >= 0;) {
+                ++_accepted;
+                ::close(peer);
+            }
+        });
+    }
+    ~SilentListener() {
+        ::shutdown(_socket, SHUT_RDWR); // ends the accept
+        _thread.join();
+        ::close(_socket);
+    }
+    std::string Host() const { return "http://127.0.0.1:" + std::to_string(_port); }
+    int Accepted() const { return _accepted; }
+
+private:
+    int _socket = -1;
+    int _port = 0;
+    std::atomic<int> _accepted{0};
+    std::thread _thread;
 };
 
 class StartServers {
@@ -56,6 +97,8 @@ public:
         std::lock_guard lock(_mutex);
         _remoteSettings = std::move(answer);
     }
+    // Points the consent gate at another host than these servers.
+    void SetConsentHost(std::string host) { _consentHost = std::move(host); }
     int ConsentRequests() const { return _consentRequests; }
     int RemoteSettingsRequests() const { return _remoteSettingsRequests; }
     std::string ConfigRequest() const {
@@ -67,12 +110,13 @@ public:
     std::string WriteSettings(const FurnishRun& run, double totalTimeoutSeconds = 0.5,
                               const std::string& tracking = R"({"simulated": false})") const {
         const std::string host = _server.Host();
+        const std::string consentHost = _consentHost.empty() ? host : _consentHost;
         std::ofstream(run.Path("settings.json"))
             << R"({"network": {"reachability": "reachable"}, "tracking": )" << tracking << ","
             << R"("http": {"connectTimeoutSeconds": 1, "totalTimeoutSeconds": )" << totalTimeoutSeconds
             << "},"
             << R"("browser": {"opener": ")" << FurnishRun::Fixtures() << R"(/record_opener.sh"},)"
-            << R"("consent": {"host": ")" << host
+            << R"("consent": {"host": ")" << consentHost
             << R"(", "privacyPolicyUrl": "https://policy.test/privacy?lang=en"},)"
             << R"("remoteSettings": {"host": ")" << host
             << R"(", "retryBaseSeconds": 0.2, "retryMaxSeconds": 0.4},)"
@@ -104,6 +148,7 @@ private:
     Answer _consent{200, R"({"is_request_in_eea_or_unknown": true, "companies": []})"};
     Answer _remoteSettings{200, R"({"remote_settings_version": 7, "group_id": "B"})"};
     std::string _configRequest;
+    std::string _consentHost;
     std::atomic<int> _consentRequests{0};
     std::atomic<int> _remoteSettingsRequests{0};
     std::atomic<bool> _stopping{false};

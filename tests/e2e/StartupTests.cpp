@@ -99,6 +99,8 @@ TEST(Startup, AFreshInstallAsksConsentThenRunsTheStartSequenceAndTheNextStartGoe
     EXPECT_EQ(run.Read("opened.txt"), "1\nhttps://policy.test/privacy?lang=en\n");
     const auto stored = StoreFile::Integers(run.Path("data/store.sqlite3"));
     EXPECT_EQ(stored.count("IS_GDPR_ACCEPTED_KEY") ? stored.at("IS_GDPR_ACCEPTED_KEY") : 0, 1) << trace;
+    const auto texts = StoreFile::Texts(run.Path("data/store.sqlite3"));
+    EXPECT_EQ(texts.count("GroupId_Key") ? texts.at("GroupId_Key") : "(none)", "B");
 
     // The next start: no consent request, no group announced again, and with the remote settings
     // server failing, the values of the last good answer.
@@ -144,8 +146,13 @@ TEST(Startup, EveryUnusableConsentAnswerAsksForConsentWithoutHoldingAFrame) {
         const char* name;
         Answer answer;
         bool asks;
+        // "closed": a peer that takes the connection and says nothing; "refused": no one listens.
+        std::string host = "";
     };
+    SilentListener silent;
     const Case cases[] = {
+        {"no answer at all", {}, true, silent.Host()},
+        {"connection refused", {}, true, "http://127.0.0.1:1"},
         {"garbage", {200, "\x01\x02 not json at all", "application/octet-stream"}, true},
         {"500", {500, R"({"is_request_in_eea_or_unknown": false})"}, true},
         {"404", {404, "not found", "text/plain"}, true},
@@ -161,11 +168,19 @@ TEST(Startup, EveryUnusableConsentAnswerAsksForConsentWithoutHoldingAFrame) {
         SCOPED_TRACE(each.name);
         StartServers servers;
         servers.SetConsent(each.answer);
+        servers.SetConsentHost(each.host);
         FurnishRun run;
         ASSERT_EQ(RunPaced(run, servers.WriteSettings(run), "--frames 60"), 0) << run.Output();
         const std::vector<std::string> lines = TraceLines(run);
         EXPECT_EQ(Find(lines, {"\"consent_screen\"", "\"shown\":true"}) >= 0, each.asks) << Joined(lines);
         EXPECT_EQ(Find(lines, {"\"scene_loaded\"", "\"General\""}) >= 0, !each.asks) << Joined(lines);
+        if (!each.host.empty()) {
+            EXPECT_GE(Find(lines, {"\"consent_check\"", "\"ask\"", "\"error\":\"network\""}), 0)
+                << Joined(lines);
+            EXPECT_NE(run.Output().find("consent check: the request failed (network)"), std::string::npos)
+                << run.Output();
+            continue;
+        }
         EXPECT_EQ(servers.ConsentRequests(), 1);
         if (each.answer.delaySeconds > 0.0) {
             // Frames went on while the request was out, until the client's time-out of 0.5 s.
@@ -222,6 +237,76 @@ TEST(Startup, WithNoNetworkTheScreenIsShownWithoutARequest) {
     EXPECT_GE(Find(lines, {"\"consent_check\"", "\"no_network\""}), 0) << Joined(lines);
     EXPECT_GE(Find(lines, {"\"consent_screen\"", "\"shown\":true"}), 0) << Joined(lines);
     EXPECT_EQ(servers.ConsentRequests(), 0);
+}
+
+TEST(Startup, KeysAndCredentialsReachNeitherTheLogNorTheTrace) {
+    StartServers servers;
+    FurnishRun run;
+    servers.WriteSettings(run);
+    // Every host carries credentials and every key is set; the analytics services talk to the same
+    // server, which has no route for them, so their failures are logged too.
+    std::string text = run.Read("settings.json");
+    const std::string host =
+        text.substr(text.find("http://"), text.find('"', text.find("http://")) - text.find("http://"));
+    const std::string secretHost = "http://agent:hostS3cr3t@" + host.substr(std::string("http://").size());
+    for (std::size_t at; (at = text.find(host)) != std::string::npos;) {
+        text.replace(at, host.size(), secretHost);
+    }
+    text.pop_back(); // the closing brace
+    text += R"(, "productAnalytics": {"host": ")" + secretHost + R"(", "apiKey": "apiS3cr3t"},)" +
+            R"("attribution": {"host": ")" + secretHost + R"(", "devKey": "devS3cr3t"},)" +
+            R"("engineAnalytics": {"host": ")" + secretHost + R"(", "projectId": "p"},)" +
+            R"("analyticsQueue": {"flushEvents": 1}})";
+    std::ofstream(run.Path("settings.json")) << text;
+    std::ofstream(run.Path("accept.json")) << R"({"steps": [
+        {"do": "wait", "frames": 40},
+        {"do": "tap", "widget": "Canvas/ConsentScreen/AcceptButton"},
+        {"do": "wait", "frames": 120},
+        {"do": "tap", "widget": "Canvas/MainScreen/StartButton"},
+        {"do": "wait", "frames": 60}]})";
+    ASSERT_EQ(
+        RunPaced(run, run.Path("settings.json"),
+                 "--verbose --log-file " + run.Path("log.txt") + " --script " + run.Path("accept.json")),
+        0)
+        << run.Output();
+    ASSERT_GE(Find(TraceLines(run), {"\"scene_active\"", "\"Game_Scene\""}), 0) << run.Read("trace.jsonl");
+    ASSERT_GE(Find(TraceLines(run), {"\"http\"", "\"path\":\"/2/httpapi\""}), 0)
+        << "the analytics services were reached\n"
+        << run.Read("trace.jsonl");
+    for (const char* file : {"output.txt", "log.txt", "trace.jsonl"}) {
+        EXPECT_EQ(run.Read(file).find("S3cr3t"), std::string::npos) << file << ":\n" << run.Read(file);
+    }
+}
+
+TEST(Startup, AutomaticReachabilityAsksWhetherALinkBesidesLoopbackIsUp) {
+    if (std::system("unshare -rn true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no network namespaces on this machine";
+    }
+    // Each run has a network of its own, set up as the case says, and the consent gate tells what
+    // the system said: a check is made (no host is set, so it asks) or the screen comes at once.
+    const std::string veth = "ip link add v0 type veth peer name v1 && ip addr add 10.9.9.9/24 dev v0 && "
+                             "ip link set v0 up";
+    struct Case {
+        const char* name;
+        std::string network;
+        bool reachable;
+    };
+    for (const Case& each :
+         {Case{"loopback only", "ip link set lo up", false}, Case{"a link without carrier", veth, false},
+          Case{"a link that is up", veth + " && ip link set v1 up", true}}) {
+        SCOPED_TRACE(each.name);
+        FurnishRun run;
+        std::ofstream(run.Path("settings.json")) << R"({"network": {"reachability": "auto"}})";
+        ASSERT_EQ(run.Shell("unshare -rn sh -c '" + each.network + " && " + FurnishRun::Executable() +
+                            " --headless --memory-store --frames 5 --settings " + run.Path("settings.json") +
+                            " --trace " + run.Path("trace.jsonl") + "'"),
+                  0)
+            << run.Output();
+        const std::vector<std::string> lines = TraceLines(run);
+        EXPECT_EQ(Find(lines, {"\"consent_check\"", "\"no_network\""}) >= 0, !each.reachable)
+            << Joined(lines);
+        EXPECT_EQ(Find(lines, {"\"consent_check\"", "\"ask\""}) >= 0, each.reachable) << Joined(lines);
+    }
 }
 
 } // namespace

@@ -17,18 +17,17 @@ public:
     // The integer entries of the store file, by key; empty when the file cannot be read.
     static std::map<std::string, long> Integers(const std::string& file) {
         std::map<std::string, long> entries;
-        sqlite3* database = nullptr;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            sqlite3_prepare_v2(database, "SELECT key, value FROM entries WHERE typeof(value) = 'integer'", -1,
-                               &statement, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                entries[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))] =
-                    static_cast<long>(sqlite3_column_int64(statement, 1));
-            }
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(database);
+        Read(file, "integer", [&](sqlite3_stmt* row, const char* key) {
+            entries[key] = static_cast<long>(sqlite3_column_int64(row, 1));
+        });
+        return entries;
+    }
+    // The text entries, by key.
+    static std::map<std::string, std::string> Texts(const std::string& file) {
+        std::map<std::string, std::string> entries;
+        Read(file, "text", [&](sqlite3_stmt* row, const char* key) {
+            entries[key] = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+        });
         return entries;
     }
 
@@ -54,6 +53,22 @@ public:
         }
         sqlite3_close(database);
         return written;
+    }
+
+private:
+    template <typename OnRow>
+    static void Read(const std::string& file, const std::string& type, OnRow onRow) {
+        sqlite3* database = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        const std::string query = "SELECT key, value FROM entries WHERE typeof(value) = '" + type + "'";
+        if (sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(database, query.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                onRow(statement, reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            }
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(database);
     }
 };
 
