@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationBindingRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Shortened.h"
 
 #include <cassert>
 
@@ -41,7 +42,7 @@ void AnimatorBinding::BindCurve(const SceneObject& root, const AnimationClip& cl
     SceneObject* target = ResolvePath(root, curve.path);
     if (!target) {
         Log::Warning("animator on '{}': clip '{}' animates '{}', which is not below it", root.Path(),
-                     clip.Name(), curve.path);
+                     clip.Name(), Shortened(curve.path));
         return;
     }
     if (curve.property == AnimatedProperty::Active) {

@@ -1,7 +1,5 @@
 #include "engine/graphics/Shader.h"
 
-#include "engine/core/Log.h"
-
 #include <array>
 #include <cassert>
 #include <vector>
@@ -39,7 +37,6 @@ const Shader* Shader::Find(std::string_view name) {
             return &shader;
         }
     }
-    Log::Error("shader '{}' is not a known shader", name);
     return nullptr;
 }
 

@@ -22,7 +22,8 @@ public:
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
 
-    // The shader of that name, or null (after logging an error) when there is none.
+    // The shader of that name, or null when there is none; the caller reports it, naming where the
+    // name came from.
     static const Shader* Find(std::string_view name);
     // Every known shader, in a fixed order.
     static std::span<const Shader> All();

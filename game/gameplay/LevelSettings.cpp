@@ -3,6 +3,7 @@
 #include "engine/content/JsonFile.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Shortened.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -30,8 +31,9 @@ Result<void> CheckKeys(const rapidjson::Value& object, std::initializer_list<std
     for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
         const std::string_view key(member->name.GetString(), member->name.GetStringLength());
         if (std::find(known.begin(), known.end(), key) == known.end()) {
-            return Fault(file, where,
-                         fmt::format("unknown key '{}' (expected {})", key, fmt::join(known, ", ")));
+            return Fault(
+                file, where,
+                fmt::format("unknown key '{}' (expected {})", Shortened(key), fmt::join(known, ", ")));
         }
     }
     return {};
