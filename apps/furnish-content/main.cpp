@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,12 +109,9 @@ int Solve(const Options& options) {
     return Solver(options.content).Run();
 }
 
-} // namespace
-} // namespace furnish
-
-int main(int argc, char** argv) {
-    using namespace furnish;
-    StderrLogSink sink;
+int Run(int argc, char** argv) {
+    // Static, so that the log never points at a sink gone with an unwound stack.
+    static StderrLogSink sink;
     Log::AddSink(&sink);
     Log::SetMinimumLevel(LogLevel::Warning);
 
@@ -155,4 +153,18 @@ int main(int argc, char** argv) {
     }
     Log::RemoveSink(&sink);
     return result;
+}
+
+} // namespace
+} // namespace furnish
+
+int main(int argc, char** argv) {
+    // Faults in the content are reported where they are found; what could still throw (memory
+    // running out on a huge file) ends the tool with one line too.
+    try {
+        return furnish::Run(argc, argv);
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "furnish-content: stopped by an unexpected failure: {}\n", error.what());
+        return furnish::EXIT_FAULT;
+    }
 }

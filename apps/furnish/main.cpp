@@ -7,10 +7,13 @@
 
 #include <fmt/format.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     furnish::Result<furnish::CommandLineOptions> options = furnish::ParseCommandLine(arguments);
     if (!options) {
@@ -25,4 +28,18 @@ int main(int argc, char** argv) {
         return furnish::RunWindow(options.Value());
     }
     return furnish::RunHeadless(options.Value());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Bad input is reported where it is found; what could still throw (memory running out, a
+    // library's own failure) ends the run with one line too, after the stack has unwound so that
+    // the store's last commit has run.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "furnish: stopped by an unexpected failure: {}\n", error.what());
+        return furnish::EXIT_RUN_FAILED;
+    }
 }

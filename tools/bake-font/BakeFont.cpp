@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -53,7 +54,17 @@ bool ParseNumber(const std::string& text, T& out) {
     return error == std::errc{} && pointer == end;
 }
 
+// The name lands in a C++ string literal and the font path in a comment of the generated file.
+bool FitsGeneratedSource(const std::string& text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
+    if (argc % 2 == 0) {
+        std::fprintf(stderr, "bake-font: %s needs a value\n", argv[argc - 1]);
+        return false;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const std::string value = argv[i + 1];
@@ -82,6 +93,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(
             stderr,
             "usage: bake-font --font FILE.ttf --name NAME --output FILE.cpp [--size PX] [--padding PX]\n");
+        return false;
+    }
+    if (!FitsGeneratedSource(options.name) || !FitsGeneratedSource(options.fontPath)) {
+        std::fprintf(stderr, "bake-font: --name and --font may not hold quotes, backslashes or control "
+                             "characters\n");
         return false;
     }
     return true;
@@ -119,9 +135,7 @@ std::string Float(float value) {
     return text;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Bake(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         return 2;
@@ -245,4 +259,17 @@ int main(int argc, char** argv) {
     std::printf("bake-font: %zu glyphs, %d kerning pairs, atlas %dx%d\n", glyphs.size(), kerningCount,
                 ATLAS_WIDTH, atlasHeight);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The only exception left is running out of memory on a huge font file; it ends the tool with
+    // one line like every other failure.
+    try {
+        return Bake(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bake-font: %s\n", error.what());
+        return 1;
+    }
 }
