@@ -4,6 +4,7 @@
 #include "apps/furnish/GameSettings.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorControllerAsset.h"
+#include "engine/content/ComponentTypeInfo.h"
 #include "engine/content/SceneContent.h"
 #include "engine/content/Template.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 namespace furnish {
 
@@ -251,6 +253,12 @@ void ContentChecker::CheckNumbers(const std::string& file, const TemplateView& v
                       fmt::format("BoxCollider size {} must be positive and finite, at most {} m",
                                   Describe(collider->Size()), DISTANCE_LIMIT));
             }
+            const Vec3 center = collider->Center();
+            if (!IsSoundLength(center.x) || !IsSoundLength(center.y) || !IsSoundLength(center.z)) {
+                Fault(file, view.PathOf(object),
+                      fmt::format("BoxCollider center {} lies farther than {} m from its object",
+                                  Describe(center), DISTANCE_LIMIT));
+            }
         }
     }
 }
@@ -258,6 +266,16 @@ void ContentChecker::CheckNumbers(const std::string& file, const TemplateView& v
 void ContentChecker::CheckTemplate(const Template& loaded) {
     const TemplateView view(loaded.Tree());
     CheckNumbers(loaded.File(), view);
+    // A second component of a kind on one object is one the game never consults: GetComponent
+    // answers the first, so a doubled controller or collider acts on half of what it was given.
+    std::set<std::pair<std::uint32_t, const ComponentTypeInfo*>> seen;
+    for (const ComponentDescription& component : loaded.Tree().components) {
+        if (component.type && !seen.emplace(component.object, component.type).second) {
+            Fault(
+                loaded.File(), view.PathOf(view.Object(component.object)),
+                fmt::format("holds two {} components; an object takes one of each", component.type->Name()));
+        }
+    }
     const SceneObject& root = *view.Roots().front();
     if (root.GetComponent<RoomObjectController>()) {
         CheckRoom(loaded, view);

@@ -157,6 +157,20 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "cells/SurfaceCell.json",
                       "BoxCollider size (-1000000.00, 0.02, 1.00) must be positive"},
+        BrokenContent{"ItemColliderCenterFarAway",
+                      [](const ContentFixture& c) {
+                          c.Replace("templates/items/WallShelf.json", "\"center\": [0, 1.38, 0.1]",
+                                    "\"center\": [0, -1000000, 0.1]");
+                      },
+                      "items/WallShelf.json", "BoxCollider center (0.00, -1000000.00, 0.10) lies farther"},
+        BrokenContent{
+            "ItemWithTwoControllers",
+            [](const ContentFixture& c) {
+                c.Replace("templates/items/Nightstand.json", "{\"type\": \"InteriorObjectFloorController\"},",
+                          "{\"type\": \"InteriorObjectFloorController\"}, "
+                          "{\"type\": \"InteriorObjectFloorController\"},");
+            },
+            "items/Nightstand.json", "Nightstand: holds two InteriorObjectFloorController components"},
         BrokenContent{"CameraPoseFarBelowTheFloor",
                       [](const ContentFixture& c) {
                           c.Replace("scenes/Game_Scene.json",
