@@ -27,12 +27,13 @@ TEST_F(ShaderTest, KnownNamesGiveOneStableHandleEach) {
     EXPECT_NE(Shader::Find("StandartGlow"), Shader::Find("StandartGlowAlpha"));
 }
 
-TEST_F(ShaderTest, UnknownNamesGiveNullAndAnErrorNamingThem) {
-    // Near misses of real names must not match: names are exact and case-sensitive.
+TEST_F(ShaderTest, UnknownNamesGiveNullAndLeaveTheReportToTheCaller) {
+    // Near misses of real names must not match: names are exact and case-sensitive. The caller
+    // knows which file named the shader, so a second, placeless error line would only mislead.
     for (const char* name : {"StandardGlow", "standartglow", "StandartGlowAlpha ", ""}) {
         ScopedLogCapture log;
         EXPECT_EQ(Shader::Find(name), nullptr) << "'" << name << "'";
-        EXPECT_TRUE(log->Contains(LogLevel::Error, "'" + std::string(name) + "'")) << "'" << name << "'";
+        EXPECT_EQ(log->Entries().size(), 0u) << "'" << name << "'";
     }
 }
 
