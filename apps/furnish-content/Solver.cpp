@@ -2,6 +2,7 @@
 
 #include "engine/graphics/Camera.h"
 #include "engine/input/PointerEventData.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
@@ -9,8 +10,10 @@
 #include "game/app/GameContent.h"
 #include "game/app/LevelList.h"
 #include "game/app/PlacementSearch.h"
+#include "game/app/PressPoint.h"
 #include "game/gameplay/BoxObjectController.h"
 #include "game/gameplay/BoxesController.h"
+#include "game/gameplay/CameraController.h"
 #include "game/gameplay/GameCamera.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/gameplay/LevelSettings.h"
@@ -30,14 +33,13 @@ constexpr std::string_view GAME_SCENE = "Game_Scene";
 constexpr double FRAME_STEP = 1.0 / 60.0; // the game's fixed step in headless runs
 constexpr int LOAD_FRAME_LIMIT = 600;     // frames the scene may take to load
 
-// A press of the finger over the item's pivot, as the game camera shows it.
-PointerEventData PointerOver(const InteriorObjectController& item) {
+// How long the solver waits for a box to hand out its item: the level bot's patience too.
+constexpr int WAIT_LIMIT_FRAMES = 3600;
+
+PointerEventData PressAt(Vec2 point) {
     PointerEventData eventData;
-    if (const Camera* camera = GameCamera::FindCamera()) {
-        const Vec3 screen = camera->WorldToScreenPoint(item.Owner().Position());
-        eventData.position = Vec2(screen.x, screen.y);
-        eventData.pressPosition = eventData.position;
-    }
+    eventData.position = point;
+    eventData.pressPosition = point;
     return eventData;
 }
 } // namespace
@@ -58,6 +60,23 @@ Solver::~Solver() {
 
 void Solver::Frame() {
     _engine->Frame(FRAME_STEP);
+}
+
+bool Solver::CameraComesToRest() {
+    // A finger aims at what the camera shows once it stops moving, as the level bot waits for.
+    for (int frame = 0; frame < WAIT_LIMIT_FRAMES; ++frame) {
+        const Camera* camera = GameCamera::FindCamera();
+        if (!camera) {
+            return false;
+        }
+        const Vec3 position = camera->Owner().Position();
+        const Quat rotation = camera->Owner().Rotation();
+        Frame();
+        if (camera->Owner().Position() == position && camera->Owner().Rotation() == rotation) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Result<void> Solver::Prepare() {
@@ -107,6 +126,11 @@ Solver::LevelSolution Solver::SolveLevel(int levelNumber) {
         return solution;
     }
     solution.settings = settings->Name();
+    // The game screen shows the room from the perspective pose (its 2D toggle starts off), and
+    // that is the view a player's finger, and the level bot's, aims through.
+    if (CameraController* camera = gameplay->CameraController()) {
+        camera->SetMode(GameCameraMode::three_dem);
+    }
 
     for (std::size_t index = 0; index < settings->Interiors().size(); ++index) {
         const std::string name = settings->Interiors()[index]._prefab.Name();
@@ -116,14 +140,36 @@ Solver::LevelSolution Solver::SolveLevel(int levelNumber) {
             solution.failure = fmt::format("{}: no box holds it", what);
             return solution;
         }
-        // Unpacking creates the item at once; its press activates it without waiting for the box.
-        box->UnpackItem();
-        InteriorObjectController* item = box->ActiveObject();
-        if (!item) {
-            solution.failure = fmt::format("{}: its box made no item", what);
+        // The box is tapped where a finger reaches it and the item comes out when the box's own
+        // animation says so, as in play: a box that cannot be seen or never opens fails the level.
+        if (!CameraComesToRest()) {
+            solution.failure =
+                fmt::format("{}: the game camera did not come to rest in {} frames", what, WAIT_LIMIT_FRAMES);
             return solution;
         }
-        item->OnPointerDown(PointerOver(*item));
+        const std::optional<Vec2> boxPoint = PressPoint(box->Owner(), _picker);
+        if (!boxPoint) {
+            solution.failure = fmt::format("{}: the game camera has no clear view of its box", what);
+            return solution;
+        }
+        box->OnPointerClick(PressAt(*boxPoint));
+        for (int frame = 0;
+             frame < WAIT_LIMIT_FRAMES && !(box->ActiveObject() && box->ActiveObject()->IsActivated());
+             ++frame) {
+            Frame();
+        }
+        InteriorObjectController* item = box->ActiveObject();
+        if (!item || !item->IsActivated()) {
+            solution.failure =
+                fmt::format("{}: it did not come out of its box in {} frames", what, WAIT_LIMIT_FRAMES);
+            return solution;
+        }
+        const std::optional<Vec2> itemPoint = PressPoint(item->Owner(), _picker);
+        if (!itemPoint) {
+            solution.failure = fmt::format("{}: the game camera has no clear view of it", what);
+            return solution;
+        }
+        item->OnPointerDown(PressAt(*itemPoint));
         if (!item->IsDragging()) {
             solution.failure = fmt::format("{}: it could not be lifted", what);
             return solution;
@@ -139,7 +185,7 @@ Solver::LevelSolution Solver::SolveLevel(int levelNumber) {
         // The finger lets go where the search put it.
         PointerEventData release;
         release.position = spot->pointerPosition;
-        release.pressPosition = PointerOver(*item).pressPosition;
+        release.pressPosition = *itemPoint;
         item->OnPointerUp(release);
         if (!item->LastSucessfullCells()) {
             solution.failure = fmt::format("{}: the release at the spot found was refused", what);

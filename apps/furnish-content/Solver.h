@@ -2,12 +2,15 @@
 
 // The proof that every level can be completed: the game scene is loaded
 // headless with a store in memory, and each level of its list is built by the
-// gameplay controller. Every item is unpacked by its box, lifted through its
-// own press handler, put at the best spot a PlacementSearch finds and released
-// through its own release handler, so its cells are claimed as in play and
-// the next item meets the room as a player would leave it.
+// gameplay controller. Every box is tapped where a finger reaches it and its
+// item comes out when the box's animation ends; the item is lifted through its
+// own press handler at the point the level bot presses, put at the best spot a
+// PlacementSearch finds and released through its own release handler, so its
+// cells are claimed as in play and the next item meets the room as a player
+// would leave it.
 
 #include "engine/core/Result.h"
+#include "engine/input/CameraScenePicker.h"
 
 #include <memory>
 #include <string>
@@ -60,12 +63,15 @@ public:
 private:
     // Runs one frame at the game's fixed step.
     void Frame();
+    // Runs frames until the game camera stands still for a frame; false when it never does.
+    bool CameraComesToRest();
 
     std::string _contentRoot;
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<Physics> _physics;
     std::unique_ptr<GameContent> _content;
+    CameraScenePicker _picker; // what a finger's press would reach, as in the game
     int _levelCount = 0;
 };
 

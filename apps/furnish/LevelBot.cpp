@@ -2,14 +2,13 @@
 
 #include "engine/core/Trace.h"
 #include "engine/graphics/Camera.h"
-#include "engine/graphics/Screen.h"
 #include "engine/input/PointerInput.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiRaycaster.h"
 #include "game/app/PlacementSearch.h"
+#include "game/app/PressPoint.h"
 #include "game/gameplay/BoxObjectController.h"
 #include "game/gameplay/BoxesController.h"
 #include "game/gameplay/GameCamera.h"
@@ -27,11 +26,6 @@
 namespace furnish {
 
 namespace {
-// Where on an object's collider the bot tries to press, as fractions of the box's half size:
-// the middle first, then toward its top and its four upper corners.
-constexpr Vec3 PRESS_SPOTS[] = {{0.0f, 0.0f, 0.0f},  {0.0f, 0.6f, 0.0f},  {0.5f, 0.5f, 0.5f},
-                                {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}};
-
 bool ActiveScreenIs(ScreenTypes type) {
     const GUIManager* gui = GUIManager::Instance();
     const GUIScreen* screen = gui ? gui->ActiveScreen() : nullptr;
@@ -348,29 +342,7 @@ void LevelBot::CompleteLevel() {
 }
 
 std::optional<Vec2> LevelBot::PressPoint(const SceneObject& object, PointerInput& input) {
-    const Camera* camera = Camera::Main();
-    const BoxCollider* collider = object.GetComponent<BoxCollider>();
-    if (!camera || !collider) {
-        return std::nullopt;
-    }
-    const AxisBox bounds = collider->Bounds();
-    const Vec2 screen = Screen::Size();
-    for (const Vec3 fraction : PRESS_SPOTS) {
-        const Vec3 projected = camera->WorldToScreenPoint(bounds.center + fraction * bounds.extents);
-        const Vec2 point(projected.x, projected.y);
-        if (projected.z <= 0.0f || point.x < 0.0f || point.y < 0.0f || point.x >= screen.x ||
-            point.y >= screen.y) {
-            continue;
-        }
-        if (UiRaycaster::RaycastAll(point)) {
-            continue; // a widget would take the press
-        }
-        const SceneObject* hit = input.CameraPicker().Pick(point);
-        if (hit && (hit == &object || hit->IsChildOf(&object))) {
-            return point;
-        }
-    }
-    return std::nullopt;
+    return furnish::PressPoint(object, input.CameraPicker());
 }
 
 bool LevelBot::CameraAtRest() const {
