@@ -10,25 +10,29 @@ namespace furnish::analytics {
 AttributionClient::AttributionClient(EventQueue& queue, const DeviceContext& context)
     : _queue(queue), _installId(context.installId) {
     _contextFields = ",\"app_version_name\":";
-    AppendJsonString(_contextFields, context.appVersion);
+    AppendJsonText(_contextFields, context.appVersion);
     _contextFields += ",\"os\":";
-    AppendJsonString(_contextFields, context.osName);
+    AppendJsonText(_contextFields, context.osName);
     _contextFields += '}';
 }
 
 void AttributionClient::SendEvent(std::string_view name, const EventParameters* parameters) {
     std::string values;
     if (parameters) {
+        values.reserve(24 * parameters->size() + 2);
         AppendJsonTextObject(values, *parameters);
     }
-    std::string payload = "{\"appsflyer_id\":";
-    AppendJsonString(payload, _installId);
+    std::string payload;
+    // The map travels as a string, so its quotes come back escaped: room for one escape each.
+    payload.reserve(112 + name.size() + _installId.size() + values.size() * 3 / 2 + _contextFields.size());
+    payload += "{\"appsflyer_id\":";
+    AppendJsonText(payload, _installId);
     payload += ",\"eventName\":";
-    AppendJsonString(payload, name);
+    AppendJsonText(payload, name);
     payload += ",\"eventValue\":";
-    AppendJsonString(payload, values);
+    AppendJsonText(payload, values);
     payload += ",\"eventTime\":";
-    AppendJsonString(payload, EventStamp::UtcText(EventStamp::NowMilliseconds()));
+    AppendJsonText(payload, EventStamp::UtcText(EventStamp::NowMilliseconds()));
     payload += _contextFields;
     if (payload.size() > MAX_EVENT_BYTES) {
         // The service refuses it whatever we do; better said now than at every retry.

@@ -10,21 +10,21 @@ EngineAnalyticsClient::EngineAnalyticsClient(EventQueue& queue, const DeviceCont
                                              std::uint64_t seed)
     : _queue(queue), _stamp(seed) {
     _identityFields = ",\"userID\":";
-    AppendJsonString(_identityFields, context.deviceId);
+    AppendJsonText(_identityFields, context.deviceId);
     _identityFields += ",\"sessionID\":";
-    AppendJsonString(_identityFields, context.sessionUuid);
+    AppendJsonText(_identityFields, context.sessionUuid);
 }
 
 void EngineAnalyticsClient::CustomEvent(std::string_view name, const EventParameters* parameters) {
     std::string payload;
     payload.reserve(192);
     payload = "{\"eventName\":";
-    AppendJsonString(payload, name);
+    AppendJsonText(payload, name);
     payload += _identityFields;
     payload += ",\"eventUUID\":";
-    AppendJsonString(payload, _stamp.Uuid());
+    AppendJsonText(payload, _stamp.Uuid());
     payload += ",\"eventTimestamp\":";
-    AppendJsonString(payload, EventStamp::UtcText(EventStamp::NowMilliseconds()));
+    AppendJsonText(payload, EventStamp::UtcText(EventStamp::NowMilliseconds()));
     if (parameters) {
         payload += ",\"eventParams\":";
         AppendJsonObject(payload, *parameters);

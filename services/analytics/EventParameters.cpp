@@ -8,6 +8,46 @@
 
 namespace furnish::analytics {
 
+void AppendJsonText(std::string& out, std::string_view text) {
+    out += '"';
+    std::size_t plain = 0;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const auto c = static_cast<unsigned char>(text[index]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(text.data() + plain, index - plain);
+        plain = index + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+            break;
+        }
+    }
+    out.append(text.data() + plain, text.size() - plain);
+    out += '"';
+}
+
+void AppendInteger(std::string& out, std::int64_t value) {
+    const fmt::format_int digits(value);
+    out.append(digits.data(), digits.size());
+}
+
 namespace {
 void AppendFloat(std::string& out, double value) {
     if (!std::isfinite(value)) {
@@ -45,9 +85,9 @@ std::string UserPropertyText(const UserPropertyValue& value) {
 
 void AppendJsonValue(std::string& out, const ParameterValue& value) {
     if (const auto* text = std::get_if<std::string>(&value)) {
-        AppendJsonString(out, *text);
+        AppendJsonText(out, *text);
     } else if (const auto* number = std::get_if<std::int32_t>(&value)) {
-        fmt::format_to(std::back_inserter(out), "{}", *number);
+        AppendInteger(out, *number);
     } else {
         // The float's own shortest form, not that of its double widening (0.1f stays 0.1).
         const float real = std::get<float>(value);
@@ -66,7 +106,7 @@ void AppendJsonValue(std::string& out, const UserPropertyValue& value) {
             if constexpr (std::is_same_v<T, bool>) {
                 out += held ? "true" : "false";
             } else if constexpr (std::is_same_v<T, std::string>) {
-                AppendJsonString(out, held);
+                AppendJsonText(out, held);
             } else if constexpr (std::is_same_v<T, double>) {
                 AppendFloat(out, held);
             } else {
@@ -82,7 +122,7 @@ void AppendJsonObject(std::string& out, const EventParameters& parameters) {
         if (index > 0) {
             out += ',';
         }
-        AppendJsonString(out, parameters[index].key);
+        AppendJsonText(out, parameters[index].key);
         out += ':';
         AppendJsonValue(out, parameters[index].value);
     }
@@ -95,9 +135,9 @@ void AppendJsonTextObject(std::string& out, const EventParameters& parameters) {
         if (index > 0) {
             out += ',';
         }
-        AppendJsonString(out, parameters[index].key);
+        AppendJsonText(out, parameters[index].key);
         out += ':';
-        AppendJsonString(out, ParameterText(parameters[index].value));
+        AppendJsonText(out, ParameterText(parameters[index].value));
     }
     out += '}';
 }

@@ -11,9 +11,9 @@ namespace furnish::analytics {
 namespace {
 void AppendField(std::string& out, std::string_view name, std::string_view text) {
     out += ',';
-    AppendJsonString(out, name);
+    AppendJsonText(out, name);
     out += ':';
-    AppendJsonString(out, text);
+    AppendJsonText(out, text);
 }
 } // namespace
 
@@ -43,10 +43,12 @@ void ProductAnalyticsClient::Record(std::string_view eventType, std::string_view
         return;
     }
     std::string payload;
-    payload.reserve(256 + properties.size() + userProperties.size());
+    payload.reserve(96 + eventType.size() + properties.size() + userProperties.size() +
+                    _contextFields.size());
     payload += "{\"event_type\":";
-    AppendJsonString(payload, eventType);
-    fmt::format_to(std::back_inserter(payload), ",\"time\":{}", EventStamp::NowMilliseconds());
+    AppendJsonText(payload, eventType);
+    payload += ",\"time\":";
+    AppendInteger(payload, EventStamp::NowMilliseconds());
     AppendField(payload, "insert_id", _stamp.Uuid());
     if (!properties.empty()) {
         payload += ",\"event_properties\":";
@@ -73,7 +75,7 @@ void ProductAnalyticsClient::LogEvent(std::string_view name, const EventParamete
 
 void ProductAnalyticsClient::LogRevenue(std::string_view productId, int quantity, double price) {
     std::string object = "{\"$productId\":";
-    AppendJsonString(object, productId);
+    AppendJsonText(object, productId);
     fmt::format_to(std::back_inserter(object), ",\"$quantity\":{},\"$price\":", quantity);
     AppendJsonValue(object, UserPropertyValue(price));
     object += '}';
@@ -82,7 +84,7 @@ void ProductAnalyticsClient::LogRevenue(std::string_view productId, int quantity
 
 void ProductAnalyticsClient::SetUserProperty(std::string_view key, const UserPropertyValue& value) {
     std::string object = "{\"$set\":{";
-    AppendJsonString(object, key);
+    AppendJsonText(object, key);
     object += ':';
     AppendJsonValue(object, value);
     object += "}}";
@@ -125,8 +127,7 @@ public:
         request.headers = {{"Content-Type", "application/json"}, {"Accept", "*/*"}};
         std::string& body = request.body;
         body = "{\"api_key\":";
-        AppendJsonString(body,
-                         _client.InitializedKey().empty() ? _settings.apiKey : _client.InitializedKey());
+        AppendJsonText(body, _client.InitializedKey().empty() ? _settings.apiKey : _client.InitializedKey());
         body += ",\"events\":[";
         for (std::size_t index = 0; index < batch.size(); ++index) {
             if (index > 0) {
@@ -136,7 +137,7 @@ public:
         }
         body += "],\"options\":{\"min_id_length\":5},\"client_upload_time\":";
         const std::string now = EventStamp::UtcText(EventStamp::NowMilliseconds());
-        AppendJsonString(body, fmt::format("{}T{}Z", now.substr(0, 10), now.substr(11)));
+        AppendJsonText(body, fmt::format("{}T{}Z", now.substr(0, 10), now.substr(11)));
         body += '}';
         return request;
     }

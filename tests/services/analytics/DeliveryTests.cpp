@@ -248,11 +248,15 @@ TEST(AnalyticsWireTest, AttributionEventsAreOneARequestWithEveryValueAText) {
     DeliveryContext delivery(Services::Attribution);
     const EventParameters parameters{
         {"count", 3}, {"placement", std::string("Result_screen")}, {"latency", 1.5f}};
+    // Quotes, backslashes, control characters and UTF-8 survive the map's trip inside a string.
+    const std::string awkward = "a \"quoted\" \\ line\nand\ttab\x01 caf\xc3\xa9";
+    const EventParameters awkwardParameters{{"note", awkward}};
     delivery.services->Attribution().SendEvent("Interstitial_show", &parameters);
+    delivery.services->Attribution().SendEvent("Note", &awkwardParameters);
     delivery.services->Attribution().SendEvent("Level_start", nullptr);
     delivery.FlushAll();
     const auto requests = delivery.AdvanceTo(1.0);
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].path, TestCollectors::ATTRIBUTION_PATH);
     EXPECT_EQ(requests[0].authentication, "dev-key");
     const rapidjson::Document first = ParseBody(requests[0].body);
@@ -263,7 +267,9 @@ TEST(AnalyticsWireTest, AttributionEventsAreOneARequestWithEveryValueAText) {
                  R"({"count":"3","placement":"Result_screen","latency":"1.5"})");
     EXPECT_TRUE(std::regex_match(first["eventTime"].GetString(),
                                  std::regex("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}")));
-    EXPECT_STREQ(ParseBody(requests[1].body)["eventValue"].GetString(), "");
+    const rapidjson::Document note = ParseBody(ParseBody(requests[1].body)["eventValue"].GetString());
+    EXPECT_EQ(std::string(note["note"].GetString()), awkward);
+    EXPECT_STREQ(ParseBody(requests[2].body)["eventValue"].GetString(), "");
     EXPECT_LE(requests[0].body.size(), 1024u);
 }
 
