@@ -13,7 +13,7 @@
 
 namespace furnish::Advertising {
 
-float AdvertisingManager::Now() {
+float AdvertisingManager::Clock() {
     return static_cast<float>(Time::RealtimeSinceStartup());
 }
 
@@ -26,6 +26,15 @@ auto ValueOf(const AssetRef<Kind>& setting) -> std::remove_cvref_t<decltype(sett
     }
     return setting.Get()->Value();
 }
+
+// One line for each class-level event the manager raises: what the game was told about its ads.
+// Written before the event is raised, so that the line comes ahead of what its handlers trace.
+template <typename... More>
+void TraceAdEvent(std::string_view name, std::string_view placement, More&&... more) {
+    TraceLine line("ad_event");
+    line.Field("name", name).Field("placement", placement).Field("time", AdvertisingManager::Clock());
+    (more(line), ...);
+}
 } // namespace
 
 bool AdvertisingManager::IsInterstitialAvailable() const {
@@ -33,7 +42,7 @@ bool AdvertisingManager::IsInterstitialAvailable() const {
     if (!startLevel || Saves::CurrentLevel().Value() < *startLevel) {
         return false;
     }
-    if (!(_nextAvailableInterstitialTime < Now())) {
+    if (!(_nextAvailableInterstitialTime < Clock())) {
         return false;
     }
     return !_isInterstitialShowing && !_isRewardedShowing;
@@ -49,7 +58,12 @@ void AdvertisingManager::ShowInterstitial(const std::string& placement) {
     }
     _interstitialPlacement = placement;
     const bool allowed = IsInterstitialAvailable();
-    TraceLine("interstitial_gate").Field("placement", placement).Field("allowed", allowed);
+    TraceLine("interstitial_gate")
+        .Field("placement", placement)
+        .Field("allowed", allowed)
+        .Field("level", Saves::CurrentLevel().Value())
+        .Field("time", Clock())
+        .Field("next_available", _nextAvailableInterstitialTime);
     if (allowed) {
         HideBanner();
         _mediator->ShowInterstitial();
@@ -89,7 +103,7 @@ void AdvertisingManager::ShowRewarded(const std::string& placement, std::functio
 void AdvertisingManager::RewardStep(bool rewarded) {
     if (rewarded) {
         _nextAvailableInterstitialTime =
-            Now() + CooldownSeconds(_afterRewardedCooldown, "_afterRewardedCooldown");
+            Clock() + CooldownSeconds(_afterRewardedCooldown, "_afterRewardedCooldown");
     }
 }
 
@@ -200,57 +214,77 @@ void AdvertisingManager::Mediator_OnImpressionDataRecieved(ImpressionData data) 
     const std::string& placement = !_rewardedPlacement.empty()       ? _rewardedPlacement
                                    : !_interstitialPlacement.empty() ? _interstitialPlacement
                                                                      : std::string();
+    TraceAdEvent("OnImpressionDataRecieved", placement, [&data](TraceLine& line) {
+        line.Field("network", data.NetworkName)
+            .Field("format", data.AdUnitFormat)
+            .Field("revenue", data.PublisherRevenue.value_or(0.0));
+    });
     OnImpressionDataRecieved.Raise(placement, std::move(data));
 }
 
 void AdvertisingManager::Mediator_OnRewardedShowFailed(RewardedFailedType errorType) {
+    TraceAdEvent("OnRewardedShowFailed", _rewardedPlacement,
+                 [errorType](TraceLine& line) { line.Field("reason", RewardedFailedTypeName(errorType)); });
     OnRewardedShowFailed.Raise(_rewardedPlacement, errorType);
 }
 
 void AdvertisingManager::Mediator_OnInterstitialFailed(RewardedFailedType errorType) {
+    TraceAdEvent("OnInterstitialFailed", _interstitialPlacement,
+                 [errorType](TraceLine& line) { line.Field("reason", RewardedFailedTypeName(errorType)); });
     OnInterstitialFailed.Raise(_interstitialPlacement, errorType);
 }
 
 void AdvertisingManager::Mediator_OnTryShowInterstitial() {
+    TraceAdEvent("OnTryShowInterstitial", _interstitialPlacement);
     OnTryShowInterstitial.Raise(_interstitialPlacement);
 }
 
 void AdvertisingManager::Mediator_OnShowInterstitial() {
     _isInterstitialShowing = true;
+    TraceAdEvent("OnShowInterstitial", _interstitialPlacement);
     OnShowInterstitial.Raise(_interstitialPlacement);
 }
 
 void AdvertisingManager::Mediator_OnTryShowRewarded() {
+    TraceAdEvent("OnTryShowRewarded", _rewardedPlacement);
     OnTryShowRewarded.Raise(_rewardedPlacement);
 }
 
 void AdvertisingManager::Mediator_OnStartShowRewarded() {
     _isRewardedShowing = true;
+    TraceAdEvent("OnStartShowRewarded", _rewardedPlacement);
     OnStartShowRewarded.Raise(_rewardedPlacement);
 }
 
 void AdvertisingManager::Mediator_OnInterstitialPrepared(float latency) {
+    TraceAdEvent("OnInterstitialPrepared", "",
+                 [latency](TraceLine& line) { line.Field("latency", latency); });
     OnInterstitialPrepared.Raise(latency);
 }
 
 void AdvertisingManager::Mediator_OnRewardedPrepared(float latency) {
+    TraceAdEvent("OnRewardedPrepared", "", [latency](TraceLine& line) { line.Field("latency", latency); });
     OnRewardedPrepared.Raise(latency);
 }
 
 void AdvertisingManager::Mediator_OnCloseInterstitial() {
     _nextAvailableInterstitialTime =
-        Now() + CooldownSeconds(_afterInterstitialCooldown, "_afterInterstitialCooldown");
+        Clock() + CooldownSeconds(_afterInterstitialCooldown, "_afterInterstitialCooldown");
     if (_onRewardedInterstitialCallback) {
         std::function<void()> callback = std::move(_onRewardedInterstitialCallback);
         _onRewardedInterstitialCallback = nullptr;
         callback();
     }
+    TraceAdEvent("OnCloseInterstitial", _interstitialPlacement,
+                 [this](TraceLine& line) { line.Field("next_available", _nextAvailableInterstitialTime); });
     OnCloseInterstitial.Raise(_interstitialPlacement);
     _isInterstitialShowing = false;
     _interstitialPlacement.clear();
 }
 
 void AdvertisingManager::Mediator_OnClosedRewarded() {
+    TraceAdEvent("OnCloseRewarded", _rewardedPlacement,
+                 [this](TraceLine& line) { line.Field("next_available", _nextAvailableInterstitialTime); });
     OnCloseRewarded.Raise(_rewardedPlacement);
     _isRewardedShowing = false;
     _rewardedPlacement.clear();

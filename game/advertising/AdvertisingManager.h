@@ -67,6 +67,9 @@ public:
     bool IsInterstitialShowing() const { return _isInterstitialShowing; }
     bool IsRewardedShowing() const { return _isRewardedShowing; }
 
+    // The real-time clock the gate and the cooldowns read: seconds since start-up.
+    static float Clock();
+
     // Drops every handler of the class-level events (tests start from clean lists).
     static void ClearEventsForTesting();
 
@@ -85,8 +88,6 @@ private:
     void SubscribeRelays(bool subscribe);
     // The value of a cooldown setting at an ad's close, in seconds.
     float CooldownSeconds(const AssetRef<RemoteConfigIntAsset>& setting, const char* name) const;
-    // The real-time clock: seconds since start-up.
-    static float Now();
 
     // Relays of the mediator's events.
     void Mediator_OnImpressionDataRecieved(ImpressionData data);

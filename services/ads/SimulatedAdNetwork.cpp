@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "services/ads/Reachability.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,11 @@ constexpr const char* REWARD_PLACEMENT = "DefaultRewardedVideo";
 
 void TraceNotification(std::string_view notification) {
     TraceLine("ad_network").Field("notification", notification);
+}
+
+// A load needs the network when it ends, as a real one does to fetch its ad.
+bool Online() {
+    return CurrentReachability() != NetworkReachability::NotReachable;
 }
 } // namespace
 
@@ -160,7 +166,8 @@ void SimulatedAdNetwork::HideBanner() {
 void SimulatedAdNetwork::Tick(double now) {
     _now = now;
     if (_interstitialLoad && now >= _interstitialLoad->endsAt) {
-        const bool filled = _interstitialLoad->filled;
+        const bool online = Online();
+        const bool filled = _interstitialLoad->filled && online;
         _interstitialLoad.reset();
         if (filled) {
             _interstitialReady = true;
@@ -168,11 +175,11 @@ void SimulatedAdNetwork::Tick(double now) {
             InterstitialReady.Raise();
         } else {
             TraceNotification("interstitial_load_failed");
-            InterstitialLoadFailed.Raise(_initialized ? "no fill" : "not initialised");
+            InterstitialLoadFailed.Raise(!_initialized ? "not initialised" : !online ? "no network" : "no fill");
         }
     }
     if (_rewardedLoad && now >= _rewardedLoad->endsAt) {
-        const bool filled = _rewardedLoad->filled;
+        const bool filled = _rewardedLoad->filled && Online();
         _rewardedLoad.reset();
         if (filled) {
             _rewardedAvailable = true;
@@ -183,7 +190,7 @@ void SimulatedAdNetwork::Tick(double now) {
         }
     }
     if (_bannerLoad && now >= _bannerLoad->endsAt) {
-        const bool filled = _bannerLoad->filled && _initialized;
+        const bool filled = _bannerLoad->filled && _initialized && Online();
         _bannerLoad.reset();
         _bannerReady = filled;
         TraceNotification(filled ? "banner_loaded" : "banner_load_failed");

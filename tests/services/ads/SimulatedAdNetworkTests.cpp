@@ -1,3 +1,4 @@
+#include "services/ads/Reachability.h"
 #include "services/ads/SimulatedAdNetwork.h"
 
 #include <gmock/gmock.h>
@@ -96,6 +97,11 @@ TEST(SimulatedAdNetworkTest, LoadsAreFilledAtTheFillRateAfterALatencyInItsRangeA
     EXPECT_EQ(RunLoads(Seeded(0.5), 400).outcomes, half.outcomes);
     EXPECT_EQ(RunLoads(Seeded(1.0), 20).filled, 20);
     EXPECT_EQ(RunLoads(Seeded(0.0), 20).filled, 0);
+    // Without a network nothing loads, whatever the fill rate; with it back, loads fill again.
+    ads::SetReachabilityProvider([] { return ads::NetworkReachability::NotReachable; });
+    EXPECT_EQ(RunLoads(Seeded(1.0), 5).filled, 0);
+    ads::SetReachabilityProvider({});
+    EXPECT_EQ(RunLoads(Seeded(1.0), 5).filled, 5);
 }
 
 TEST(SimulatedAdNetworkTest, AnInterstitialShowsOnceThenClosesAndAShowWithoutOneFails) {
