@@ -85,9 +85,16 @@ Result<void> AdsAndAnalyticsSetup::Prepare(const Settings& settings, Engine& eng
     return {};
 }
 
-AdsAndAnalyticsSetup::~AdsAndAnalyticsSetup() {
-    if (_analytics) {
+void AdsAndAnalyticsSetup::FlushAtExit() {
+    if (_analytics && !_flushedAtExit) {
+        _flushedAtExit = true;
         _analytics->FlushAtExit(_exitFlushSeconds);
+    }
+}
+
+AdsAndAnalyticsSetup::~AdsAndAnalyticsSetup() {
+    FlushAtExit();
+    if (_analytics) {
         analytics::AnalyticsServices::Install(nullptr);
     }
     if (_network) {

@@ -25,7 +25,10 @@ public:
     // Makes and installs the services; the queue lives in the data directory unless `inMemory`.
     Result<void> Prepare(const Settings& settings, Engine& engine, net::IHttpClient& http,
                          KeyValueStore& store, bool inMemory);
-    // Flushes the queue (bounded by the settings) and uninstalls the services.
+    // The last, bounded flush of the queue; once a run, at the latest from the destructor. Called
+    // while the trace is still open, so the deliveries at exit are traced like any other.
+    void FlushAtExit();
+    // Flushes the queue if that has not happened yet and uninstalls the services.
     ~AdsAndAnalyticsSetup();
 
     analytics::AnalyticsServices* Analytics() { return _analytics.get(); }
@@ -34,6 +37,7 @@ private:
     std::unique_ptr<ads::IAdNetwork> _network;
     std::unique_ptr<analytics::AnalyticsServices> _analytics;
     double _exitFlushSeconds = 0.0;
+    bool _flushedAtExit = false;
 };
 
 } // namespace furnish

@@ -69,13 +69,15 @@ int RunBot(const CommandLineOptions& given) {
         .Field("items_placed", summary.itemsPlaced)
         .Field("frames", summary.frames)
         .Field("failures", failures);
-    Trace::Close();
     for (const std::string& failure : failures) {
         fmt::print(stderr, "furnish: bot: {}\n", failure);
     }
     fmt::print("bot: {} levels completed, {} items placed, {} frames, failed levels: {}\n",
                summary.levelsCompleted, summary.itemsPlaced, summary.frames, failures.size());
-    return setup.Finish(failures.empty() ? 0 : EXIT_RUN_FAILED);
+    // The trace stays open through the end of the run, so the last deliveries are in it.
+    const int exitCode = setup.Finish(failures.empty() ? 0 : EXIT_RUN_FAILED);
+    Trace::Close();
+    return exitCode;
 }
 
 } // namespace furnish

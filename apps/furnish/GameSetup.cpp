@@ -72,7 +72,11 @@ std::size_t GameSetup::TearDown() {
     if (_engine) {
         _engine->Scenes().UnloadAll();
     }
-    return _store ? _store->CommitAtExit() : 0;
+    const std::size_t unsaved = _store ? _store->CommitAtExit() : 0;
+    if (_adsAndAnalytics) {
+        _adsAndAnalytics->FlushAtExit();
+    }
+    return unsaved;
 }
 
 int GameSetup::Finish(int exitCode) {
@@ -133,7 +137,9 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
         return services;
     }
     _adsAndAnalytics = std::make_unique<AdsAndAnalyticsSetup>();
-    if (Result<void> ads = _adsAndAnalytics->Prepare(_settings, *_engine, *_http, *_store, options.memoryStore); !ads) {
+    if (Result<void> ads =
+            _adsAndAnalytics->Prepare(_settings, *_engine, *_http, *_store, options.memoryStore);
+        !ads) {
         return ads;
     }
     _physics = std::make_unique<Physics>(*_engine);

@@ -121,9 +121,11 @@ int RunHeadless(const CommandLineOptions& options) {
             return EXIT_RUN_FAILED;
         }
     }
-    Trace::Close();
     Log::Info("ran {} frames of {} s", frame, options.fixedDeltaTime);
-    return setup.Finish(0);
+    // The trace stays open through the end of the run, so the last deliveries are in it.
+    const int exitCode = setup.Finish(0);
+    Trace::Close();
+    return exitCode;
 }
 
 } // namespace furnish

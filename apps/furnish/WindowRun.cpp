@@ -106,9 +106,11 @@ int RunWindow(const CommandLineOptions& options) {
     engine.Phase(FramePhase::Render).Remove(renderKey);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    Trace::Close();
     Log::Info("ran {} frames in a window", frame);
-    return setup.Finish(exitCode);
+    // The trace stays open through the end of the run, so the last deliveries are in it.
+    const int finished = setup.Finish(exitCode);
+    Trace::Close();
+    return finished;
 }
 
 } // namespace furnish

@@ -55,17 +55,20 @@ struct AnalyticsQueueSection {
     std::int64_t flushEvents = 30;
     double flushSeconds = 30.0;
     double exitFlushSeconds = 3.0;
+    double requestTimeoutSeconds = 30.0;
 
     void Describe(SettingsFields& fields) {
         fields("byteCap", byteCap);
         fields("flushEvents", flushEvents);
         fields("flushSeconds", flushSeconds);
         fields("exitFlushSeconds", exitFlushSeconds);
+        fields("requestTimeoutSeconds", requestTimeoutSeconds);
     }
     Result<void> Check() const {
-        if (byteCap < 1024 || flushEvents < 1 || flushSeconds <= 0.0 || exitFlushSeconds < 0.0) {
-            return Failure{"byteCap must be at least 1024, flushEvents at least 1, flushSeconds positive and "
-                           "exitFlushSeconds not negative"};
+        if (byteCap < 1024 || flushEvents < 1 || flushSeconds <= 0.0 || exitFlushSeconds < 0.0 ||
+            requestTimeoutSeconds <= 0.0) {
+            return Failure{"byteCap must be at least 1024, flushEvents at least 1, flushSeconds and "
+                           "requestTimeoutSeconds positive and exitFlushSeconds not negative"};
         }
         return {};
     }
@@ -83,6 +86,7 @@ inline analytics::AnalyticsSettings AnalyticsSettingsFrom(const ProductAnalytics
     settings.queueByteCap = static_cast<std::size_t>(queue.byteCap);
     settings.timings.flushEvents = static_cast<std::size_t>(queue.flushEvents);
     settings.timings.flushSeconds = queue.flushSeconds;
+    settings.timings.requestTimeoutSeconds = queue.requestTimeoutSeconds;
     settings.exitFlushSeconds = queue.exitFlushSeconds;
     return settings;
 }

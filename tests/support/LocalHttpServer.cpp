@@ -3,6 +3,9 @@
 namespace furnish::test {
 
 LocalHttpServer::LocalHttpServer() {
+    // Answers go out at once, as a service's would: with Nagle's wait against the client's delayed
+    // acknowledgement every answer written in two parts would take some 40 ms on the loopback.
+    _server.set_tcp_nodelay(true);
     _server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
         ++_requests;
         return httplib::Server::HandlerResponse::Unhandled;
