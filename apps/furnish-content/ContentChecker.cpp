@@ -122,9 +122,9 @@ std::vector<std::string> ContentChecker::Names(const std::string& folder) {
 
 std::vector<std::string> ContentChecker::Run() {
     _faults.clear();
-    if (Result<void> materials = _content.LoadMaterials(); !materials) {
-        _faults.push_back(materials.Error());
-    }
+    // Without the materials every template that draws something fails too; the cause is listed
+    // after those faults, where a reader of the report looks first.
+    const Result<void> materials = _content.LoadMaterials();
     // The settings the content ships with, read as the game reads them at start.
     Settings settings;
     if (Result<void> loaded = LoadGameSettings(settings, "", _content.GetResources().Root()); !loaded) {
@@ -153,6 +153,9 @@ std::vector<std::string> ContentChecker::Run() {
     for (const std::string& name : Names("levels")) {
         ++_levelCount;
         CheckLevel(name);
+    }
+    if (!materials) {
+        _faults.push_back(materials.Error());
     }
     return _faults;
 }

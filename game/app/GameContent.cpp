@@ -11,6 +11,7 @@
 #include "engine/content/JsonFile.h"
 #include "engine/graphics/GraphicsContent.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialAsset.h"
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/graphics/Shader.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -107,11 +108,25 @@ Result<void> GameContent::LoadMaterials() {
 }
 
 Result<void> GameContent::PrepareRun(SceneManager& scenes) {
+    const std::string materialsFile = (std::filesystem::path(_resources.Root()) / "materials.json").string();
     std::error_code missing;
-    if (std::filesystem::exists(std::filesystem::path(_resources.Root()) / "materials.json", missing)) {
+    if (std::filesystem::exists(materialsFile, missing)) {
         if (Result<void> materials = LoadMaterials(); !materials) {
             return materials;
         }
+    } else {
+        // Content that draws nothing runs without shared materials; a name that would have come
+        // from the missing file names that file as the cause, not just the material.
+        const Result<std::string> unread = ReadTextFile(materialsFile);
+        const std::string cause = fmt::format(
+            "{}: {}", materialsFile, unread ? "it appeared while the content was prepared" : unread.Error());
+        _resources.Assets().RegisterLoadedKind<MaterialAsset>(
+            [cause](std::string_view name) -> Result<MaterialPtr> {
+                if (MaterialLibrary::Contains(name)) {
+                    return MaterialLibrary::Find(name);
+                }
+                return Failure{cause};
+            });
     }
     InstallSceneSource(scenes);
     return {};

@@ -1,9 +1,13 @@
 #include "apps/furnish-content/ContentChecker.h"
+#include "engine/content/Template.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "game/app/GameContent.h"
 #include "tests/apps/furnish-content/ContentFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace furnish::test {
@@ -35,6 +39,29 @@ TEST(ContentChecker, TheGamesContentHasNoFaults) {
     EXPECT_GE(checker.LevelCount(), 12u);
     EXPECT_GE(checker.TemplateCount(), 20u);
     EXPECT_EQ(checker.SceneCount(), 3u); // Entry, General, Game_Scene
+}
+
+// Without materials.json every template that draws something fails as well; the line a reader
+// looks at, the last, must name the missing file rather than one of the materials.
+TEST(ContentChecker, AMissingMaterialsFileIsNamedAfterTheFaultsItCauses) {
+    ContentFixture content(true);
+    std::filesystem::remove(content.root / "materials.json");
+    ScopedLogCapture log;
+    const std::vector<std::string> faults = ContentChecker(content.root.string()).Run();
+    ASSERT_GT(faults.size(), 1u);
+    EXPECT_NE(faults.back().find("materials.json: cannot open the file"), std::string::npos)
+        << Joined(faults);
+
+    // The game reads the same content and names the same cause in the load failure it reports.
+    Engine engine;
+    GameContent game(content.root.string());
+    ASSERT_TRUE(game.PrepareRun(engine.Scenes()));
+    const Result<TemplateRef> cell = game.GetResources().LoadTemplate("cells/FloorCell");
+    ASSERT_FALSE(cell);
+    EXPECT_NE(cell.Error().find("material 'Cell': " + (content.root / "materials.json").string() +
+                                ": cannot open the file"),
+              std::string::npos)
+        << cell.Error();
 }
 
 // An item with the given root components and children, for the broken item cases.
