@@ -7,6 +7,7 @@
 #include "engine/content/ComponentTypeInfo.h"
 #include "engine/content/SceneContent.h"
 #include "engine/content/Template.h"
+#include "engine/graphics/MaterialLibrary.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -124,6 +125,9 @@ std::vector<std::string> ContentChecker::Run() {
     _faults.clear();
     // Without the materials every template that draws something fails too; the cause is listed
     // after those faults, where a reader of the report looks first.
+    // The library is the process's; what an earlier content left there must not hide a material
+    // this content lacks.
+    MaterialLibrary::Clear();
     const Result<void> materials = _content.LoadMaterials();
     // The settings the content ships with, read as the game reads them at start.
     Settings settings;

@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,9 @@ constexpr std::string_view USAGE = "usage: furnish-content generate [--content D
                                    "       furnish-content solve [--content DIR]\n"
                                    "       furnish-content --help\n";
 
+// One line, so that the problem is the last thing on the screen; --help has the usage.
 int Usage(std::string_view problem) {
-    fmt::print(stderr, "furnish-content: {}\n{}", problem, USAGE);
+    fmt::print(stderr, "furnish-content: {} (see furnish-content --help)\n", problem);
     return EXIT_USAGE;
 }
 
@@ -139,6 +141,13 @@ int Run(int argc, char** argv) {
             Log::RemoveSink(&sink);
             return Usage(fmt::format("unexpected argument '{}'", Shortened(argument)));
         }
+    }
+    // A content folder that is not there would otherwise show as a fault in every file expected in it.
+    std::error_code unreadable;
+    if ((options.command == "generate" || options.command == "check" || options.command == "solve") &&
+        !std::filesystem::is_directory(options.content, unreadable)) {
+        Log::RemoveSink(&sink);
+        return Usage(fmt::format("--content: '{}' is not a folder", Shortened(options.content)));
     }
     int result = EXIT_USAGE;
     if (options.command == "generate") {

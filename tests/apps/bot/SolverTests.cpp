@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using furnish::test::ContentCopy;
@@ -89,13 +90,24 @@ TEST(ContentTool, TheCommandLineSaysWhatIsWrongAndWhere) {
         EXPECT_EQ(run.Shell(tool + " --help"), 0);
         EXPECT_NE(run.Output().find("usage: furnish-content generate"), std::string::npos) << run.Output();
     }
-    // A content folder that is not there: every command names the file it could not open.
+    // A content folder that is not there: every command says so in one line, naming the folder.
     for (const char* command : {"check", "generate", "generate --verify", "solve"}) {
         const FurnishRun run;
-        EXPECT_NE(run.Shell(tool + " " + command + " --content /nonexistent"), 0) << command;
-        EXPECT_NE(run.Output().find("/nonexistent/"), std::string::npos) << command << ": " << run.Output();
-        EXPECT_EQ(run.Output().find("\ncannot open the file"), std::string::npos)
-            << command << ": " << run.Output();
+        EXPECT_EQ(run.Shell(tool + " " + command + " --content /nonexistent"), 2) << command;
+        EXPECT_EQ(run.Output(), "furnish-content: --content: '/nonexistent' is not a folder (see "
+                                "furnish-content --help)\n")
+            << command;
+    }
+    // A folder without some of its files names each file it could not open.
+    {
+        const FurnishRun run;
+        const std::filesystem::path empty = std::filesystem::temp_directory_path() / "furnish-empty-content";
+        std::filesystem::create_directories(empty);
+        EXPECT_EQ(run.Shell(tool + " check --content " + empty.string()), 1);
+        EXPECT_NE(run.Output().find(empty.string() + "/materials.json: cannot open the file"),
+                  std::string::npos)
+            << run.Output();
+        EXPECT_EQ(run.Output().find("\ncannot open the file"), std::string::npos) << run.Output();
     }
     const FurnishRun run;
     EXPECT_EQ(run.Shell(tool + " check --content /tmp/" + std::string(300, 'c')), 2);
