@@ -27,6 +27,18 @@ std::vector<std::string> Settings::SectionNames() const {
     return names;
 }
 
+std::vector<std::string> Settings::FieldNames(std::string_view name) const {
+    const Section* section = FindSection(name);
+    if (!section) {
+        return {};
+    }
+    // Reading from no object names every field and changes nothing.
+    SettingsFields fields(section->name, nullptr);
+    std::shared_ptr<void> unused;
+    (void)section->read(fields, unused);
+    return fields.Names();
+}
+
 Result<void> Settings::LoadFile(const std::string& path) {
     Result<std::string> text = ReadTextFile(path);
     if (!text) {

@@ -77,6 +77,8 @@ public:
 
     // The names of the declared sections, in declaration order.
     std::vector<std::string> SectionNames() const;
+    // The fields a declared section knows, in the order its Describe names them.
+    std::vector<std::string> FieldNames(std::string_view section) const;
 
     // The run's settings; with none installed, every section's defaults.
     static const Settings& Current();
