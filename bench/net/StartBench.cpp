@@ -5,7 +5,7 @@
 #include "apps/furnish/GameSetup.h"
 #include "bench/net/BenchServer.h"
 #include "engine/core/Trace.h"
-#include "game/consent/GDPRScreen.h"
+#include "engine/scene/SceneObject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <vector>
 
 extern char** environ;
 
@@ -39,6 +40,18 @@ void BM_ExecToConsentScreen(benchmark::State& state) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    // The measured run must end on the consent screen: one traced run shows that it does.
+    const std::string trace = "/tmp/furnish-bench-" + std::to_string(getpid()) + "-trace.jsonl";
+    const std::string traced = executable + " --headless --memory-store --frames 1 --settings " + settings +
+                               " --trace " + trace + " >/dev/null 2>&1";
+    const bool ran = std::system(traced.c_str()) == 0;
+    std::ifstream shown(trace);
+    const std::string lines((std::istreambuf_iterator<char>(shown)), std::istreambuf_iterator<char>());
+    std::remove(trace.c_str());
+    if (!ran || lines.find(R"({"frame":1,"event":"consent_screen","shown":true})") == std::string::npos) {
+        state.SkipWithError("the first frame does not show the consent screen");
+        return;
+    }
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
@@ -62,7 +75,9 @@ void BM_ExecToConsentScreen(benchmark::State& state) {
 BENCHMARK(BM_ExecToConsentScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The entry scene's frames while its consent request is out for 2 s: the request never holds a
-// frame. Reports the mean (the benchmark's time) and the longest frame.
+// frame, and the scene shows that it is waiting all along. Reports the mean (the benchmark's time),
+// the first frame (it makes the connection), the 99th and 99.9th percentiles and the longest. A
+// fixed count of frames keeps the run well inside the server's 2 s.
 void BM_EntryFramesWhileConsentServerIsSlow(benchmark::State& state) {
     BenchServer server(0.0, 2.0);
     const std::string settings = WriteSettings(
@@ -82,25 +97,36 @@ void BM_EntryFramesWhileConsentServerIsSlow(benchmark::State& state) {
         state.SkipWithError(loaded.Error().c_str());
         return;
     }
-    double longest = 0.0;
-    std::int64_t frames = 0;
+    const SceneObject* waiting = setup.GetEngine().Scenes().FindObject("Canvas/Waiting");
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         setup.GetEngine().Frame(1.0 / 60.0);
-        longest = std::max(
-            longest,
+        micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        ++frames;
-        if (setup.Http().InFlight() == 0) {
-            state.SkipWithError("the consent request ended before the frames were measured");
+        if (setup.Http().InFlight() == 0 || !waiting || !waiting->ActiveInHierarchy()) {
+            state.SkipWithError(
+                "the consent request ended, or the scene stopped showing that it waits, before "
+                "the frames were measured");
             break;
         }
     }
-    state.counters["longest_frame_us"] = longest;
-    state.counters["frames"] = static_cast<double>(frames);
+    if (micros.empty()) {
+        return;
+    }
+    state.counters["first_frame_us"] = micros.front();
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&](double share) {
+        return micros[std::min(micros.size() - 1,
+                               static_cast<std::size_t>(share * static_cast<double>(micros.size())))];
+    };
+    state.counters["p99_frame_us"] = at(0.99);
+    state.counters["p999_frame_us"] = at(0.999);
+    state.counters["longest_frame_us"] = micros.back();
     std::remove(settings.c_str());
 }
-BENCHMARK(BM_EntryFramesWhileConsentServerIsSlow)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_EntryFramesWhileConsentServerIsSlow)->Unit(benchmark::kMicrosecond)->Iterations(300000);
 
 } // namespace
 } // namespace furnish::bench

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "services/remote/HttpRemoteConfiguration.h"
@@ -114,17 +115,37 @@ TEST_F(RemoteClientTest, RemoteSettingsRetryBusyAnswersThenServeAndCacheTheValue
 }
 
 TEST_F(RemoteClientTest, UnusableRemoteSettingsKeepTheDefaultsAndAreNotRetried) {
-    for (const char* body : {"not json", "[1, 2]", "\"text\"", ""}) {
-        Replies({{200, body}});
+    CaptureLogSink log;
+    Log::AddSink(&log);
+    struct Case {
+        const char* body;
+        const char* logged;
+    };
+    for (const Case& each : {Case{"not json", "remote settings: "}, Case{"[1, 2]", "not an object"},
+                             Case{"\"text\"", "not an object"}, Case{"", "remote settings: "}}) {
+        log.Clear();
+        Replies({{200, each.body}});
         HttpRemoteSettings settings(SettingsFor(5), HttpSettings{}, _client);
         settings.Start();
         PumpUntil(settings, [&] { return Served() >= 1 && _client.InFlight() == 0; });
         PumpUntil(
             settings, [] { return false; }, 0.2);
-        EXPECT_EQ(Served(), 1u) << body;
-        EXPECT_FALSE(settings.HasServerValues()) << body;
-        EXPECT_EQ(settings.GetInt("level", 3), 3) << body;
+        EXPECT_EQ(Served(), 1u) << each.body;
+        EXPECT_FALSE(settings.HasServerValues()) << each.body;
+        EXPECT_EQ(settings.GetInt("level", 3), 3) << each.body;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, each.logged)) << each.body;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "keeping the cached values or the defaults"))
+            << each.body;
     }
+    // A broken answer leaves the last good one in place, in the store as in the lookups.
+    _store.SetString(HttpRemoteSettings::CACHE_KEY, R"({"level": 6})");
+    Replies({{200, R"({"level": 7)"}});
+    HttpRemoteSettings cached(SettingsFor(0), HttpSettings{}, _client);
+    cached.Start();
+    PumpUntil(cached, [&] { return Served() >= 1 && _client.InFlight() == 0; });
+    EXPECT_EQ(cached.GetInt("level", 3), 6);
+    EXPECT_EQ(_store.GetString(HttpRemoteSettings::CACHE_KEY, ""), R"({"level": 6})");
+    _store.DeleteAll();
     // Values of the wrong kind answer the default; the others still serve.
     Replies({{200,
               R"({"level": "four", "big": 1e12, "half": 2.5, "flag": 1, "name": 7, "list": [1], "ok": 2})"}});
@@ -138,6 +159,10 @@ TEST_F(RemoteClientTest, UnusableRemoteSettingsKeepTheDefaultsAndAreNotRetried) 
     EXPECT_EQ(settings.GetString("name", "A"), "A");
     EXPECT_FALSE(settings.HasKey("list"));
     EXPECT_EQ(settings.GetInt("ok", 3), 2);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "remote settings: 'level' is not a whole number; using the default"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'list' is a list"));
+    Log::RemoveSink(&log);
 }
 
 TEST_F(RemoteClientTest, RemoteConfigurationPostsTheContractAndCompletesOnceWhateverTheOutcome) {
