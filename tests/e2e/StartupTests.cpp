@@ -2,14 +2,17 @@
 // the consent gate, General's start sequence and the game scene, on a fresh
 // installation and on the next start, and the consent endpoint's bad answers.
 
+#include "engine/render/Image.h"
 #include "tests/e2e/FurnishRun.h"
 #include "tests/e2e/StartServers.h"
 #include "tests/e2e/StoreFile.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace furnish::test {
@@ -306,6 +309,32 @@ TEST(Startup, AutomaticReachabilityAsksWhetherALinkBesidesLoopbackIsUp) {
         EXPECT_EQ(Find(lines, {"\"consent_check\"", "\"no_network\""}) >= 0, !each.reachable)
             << Joined(lines);
         EXPECT_EQ(Find(lines, {"\"consent_check\"", "\"ask\""}) >= 0, each.reachable) << Joined(lines);
+    }
+}
+
+TEST(Startup, TheEntryViewsMatchTheirGoldens) {
+    // While the consent endpoint takes its time the scene says it is waiting; with no network the
+    // consent screen comes at once.
+    StartServers servers;
+    servers.SetConsent(Answer{200, R"({"is_request_in_eea_or_unknown": true})", "application/json", 3.0});
+    FurnishRun waiting;
+    ASSERT_EQ(RunPaced(waiting, servers.WriteSettings(waiting, 10.0),
+                       "--frames 20 --screenshot " + waiting.Path("waiting.png")),
+              0)
+        << waiting.Output();
+    FurnishRun offline;
+    std::ofstream(offline.Path("settings.json")) << R"({"network": {"reachability": "unreachable"}})";
+    ASSERT_EQ(offline.Run("--headless --memory-store --frames 2 --settings " + offline.Path("settings.json") +
+                          " --screenshot " + offline.Path("consent.png")),
+              0)
+        << offline.Output();
+    const GoldenImage golden(std::string(std::getenv("FURNISH_SOURCE_DIR")) + "/tests/e2e/golden",
+                             std::string(std::getenv("FURNISH_BINARY_DIR")) + "/tests/e2e/rendered");
+    for (const auto& [run, file, name] : {std::tuple{&waiting, "waiting.png", "entry_waiting"},
+                                          std::tuple{&offline, "consent.png", "entry_consent_screen"}}) {
+        RenderResult<Image> image = Image::ReadPng(run->Path(file));
+        ASSERT_TRUE(image.IsOk()) << image.Message();
+        EXPECT_TRUE(golden.Matches(image.Value(), name));
     }
 }
 
