@@ -6,7 +6,7 @@ set -eu
 packages="build-essential cmake ninja-build pkg-config git
   libfmt-dev libglm-dev rapidjson-dev nlohmann-json3-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev libcpp-httplib-dev libcurl4-openssl-dev
-  libglfw3-dev libegl-dev libgles-dev libgl-dev libstb-dev
+  libglfw3-dev libegl-dev libgles-dev libgl-dev libstb-dev libopenal-dev
   xvfb xauth xdotool x11-apps libegl-mesa0 libgl1-mesa-dri
   fonts-quicksand fonts-dejavu-core
   emscripten chromium"

@@ -2,6 +2,8 @@
 
 #include "apps/furnish/GameSettings.h"
 #include "apps/furnish/HeadlessRun.h"
+#include "engine/audio/OpenAlAudioDevice.h"
+#include "engine/audio/SilentAudioDevice.h"
 #include "engine/core/Time.h"
 #include "engine/net/CurrentHttpClient.h"
 #include "engine/platform/AddressOpener.h"
@@ -151,8 +153,36 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
     if (!options.traceFile.empty()) {
         GameEvents::InstallTrace();
     }
+    if (Result<void> audio = PrepareAudio(options.headless, contentRoot); !audio) {
+        return audio;
+    }
     KeyValueStore* store = _store.get();
     _engine->Phase(FramePhase::Commit).Add(HandlerKey{store, {1, 0}}, [store] { store->Commit(); });
+    return {};
+}
+
+Result<void> GameSetup::PrepareAudio(bool headless, const std::string& contentRoot) {
+    std::unique_ptr<IAudioDevice> device;
+    if (!headless) {
+        Result<std::unique_ptr<OpenAlAudioDevice>> opened = OpenAlAudioDevice::Open();
+        if (opened) {
+            device = std::move(opened).Value();
+        } else {
+            Log::Info("{}; the game plays without sound", opened.Error());
+        }
+    }
+    if (!device) {
+        device = std::make_unique<SilentAudioDevice>();
+    }
+    _audio = std::make_unique<AudioMixer>(std::move(device));
+    // A content folder of its own (tests) may bring no sounds; the game then plays silently.
+    const std::filesystem::path sounds = std::filesystem::path(contentRoot) / "sounds";
+    if (std::filesystem::is_directory(sounds)) {
+        if (Result<void> loaded = _audio->LoadRecipes(sounds); !loaded) {
+            return loaded;
+        }
+    }
+    AudioMixer::Install(_audio.get());
     return {};
 }
 

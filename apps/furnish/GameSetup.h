@@ -6,6 +6,7 @@
 
 #include "apps/furnish/AdsAndAnalyticsSetup.h"
 #include "apps/furnish/CommandLine.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
 #include "engine/input/PointerInput.h"
@@ -69,6 +70,9 @@ public:
 
 private:
     Result<void> PrepareServices();
+    // The mixer on a silent device in a headless run, else on OpenAL (silent when the machine
+    // has no sound output), with the content's sounds.
+    Result<void> PrepareAudio(bool headless, const std::string& contentRoot);
     // Unloads the scenes, then commits for the last time; returns the values that could not be
     // saved. Runs once.
     std::size_t TearDown();
@@ -86,6 +90,7 @@ private:
     std::unique_ptr<Physics> _physics;
     std::unique_ptr<PointerInput> _input;
     std::unique_ptr<GameContent> _content;
+    std::unique_ptr<AudioMixer> _audio;
 };
 
 } // namespace furnish

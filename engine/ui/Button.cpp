@@ -5,6 +5,7 @@ namespace furnish {
 void Button::OnPointerClick(const PointerEventData& eventData) {
     (void)eventData;
     if (IsInteractable()) {
+        OnAnyClick.Raise();
         OnClick.Raise();
     }
 }

@@ -8,6 +8,7 @@
 // the event up to the nearest pointer handler.
 
 #include "engine/content/ComponentType.h"
+#include "engine/core/Event.h"
 #include "engine/input/IPointerHandler.h"
 #include "engine/scene/Component.h"
 
@@ -17,6 +18,10 @@ class Selectable : public Component, public IPointerHandler {
 public:
     // Content fields: "interactable".
     static void Describe(ComponentType<Selectable>& type);
+
+    // Raised by every widget's click that it acts on, before the widget's own event, so a
+    // tap sound or a haptic tick comes ahead of whatever the click does.
+    static inline Event<> OnAnyClick;
 
     // The widget's own switch for input, independent of activity.
     bool Interactable() const { return _interactable; }

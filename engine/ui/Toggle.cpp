@@ -23,6 +23,7 @@ void Toggle::SetCheckmark(Graphic* checkmark) {
 void Toggle::OnPointerClick(const PointerEventData& eventData) {
     (void)eventData;
     if (IsInteractable()) {
+        OnAnyClick.Raise();
         SetIsOn(!_isOn);
     }
 }

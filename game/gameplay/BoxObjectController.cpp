@@ -9,6 +9,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/gameplay/AnimationEventsReciever.h"
 #include "game/gameplay/GameEvents.h"
+#include "game/gameplay/GameFeedback.h"
 #include "game/interiors/InteriorObjectController.h"
 
 namespace furnish {
@@ -26,6 +27,7 @@ void BoxObjectController::OnPointerClick(const PointerEventData& eventData) {
         return; // tapped before: no second item, no hand update
     }
     TraceLine("box_opened").Field("box", Owner().Path()).Field("item", _info._prefab.Name());
+    PlayGameSound(GameSound::BOX_OPEN);
     UnpackItem();
     GameEvents::OnHandUpdate.Raise(Vec3(eventData.position.x, eventData.position.y, 0.0f));
 }

@@ -6,6 +6,7 @@
 #include "game/gameplay/BoxObjectController.h"
 #include "game/gameplay/BoxesController.h"
 #include "game/gameplay/CameraController.h"
+#include "game/gameplay/GameAudio.h"
 #include "game/gameplay/GameCamera.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/gameplay/HandForCreative.h"
@@ -22,6 +23,7 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
     registry.Register<CameraController>("CameraController");
     registry.Register<GameCamera>("GameCamera");
     registry.Register<HandForCreative>("HandForCreative");
+    registry.Register<GameAudio>("GameAudio");
     AnimationBindingRegistry::Register<AnimationEventsReciever>("AnimationEventsReciever");
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Trace.h"
 #include "engine/scene/SceneObject.h"
 #include "game/gameplay/GameEvents.h"
+#include "game/gameplay/GameFeedback.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/gameplay/LevelsController.h"
 #include "game/gui/GUIManager.h"
@@ -52,6 +53,7 @@ void AllRoomsDoneBanner::OnNextLevel() {
     _banner->SetActive(true);
     _left = _seconds;
     TraceLine("all_rooms_done").Field("levels", levels->LevelCount()).Field("next_level", nextLevel);
+    PlayGameSound(GameSound::READY);
 }
 
 void AllRoomsDoneBanner::Update() {

@@ -9,6 +9,7 @@
 #include "game/gameplay/BoxesController.h"
 #include "game/gameplay/CameraController.h"
 #include "game/gameplay/GameEvents.h"
+#include "game/gameplay/GameFeedback.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/gui/ConfirmDialog.h"
 
@@ -89,6 +90,7 @@ void GameScreen::OnAllInteriorsPlaced() {
     }
     _readyButton->Owner().SetActive(true);
     TraceLine("ready_shown").Field("button", _readyButton->Owner().Path());
+    PlayGameSound(GameSound::READY);
 }
 
 void GameScreen::Describe(ComponentType<GameScreen>& type) {

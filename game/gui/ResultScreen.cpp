@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/advertising/AdvertisingManager.h"
 #include "game/gameplay/GameEvents.h"
+#include "game/gameplay/GameFeedback.h"
 #include "game/persistence/Saves.h"
 
 #include <fmt/format.h>
@@ -46,6 +47,7 @@ void ResultScreen::ContinueButtonHandler() {
                      softCurrency.Value());
     }
     TraceLine("reward_credited").Field("reward", _reward).Field("balance", softCurrency.Value());
+    PlayGameSound(GameSound::COINS);
 
     PrefsInt& currentLevel = Saves::CurrentLevel();
     if (!currentLevel.Add(1)) {

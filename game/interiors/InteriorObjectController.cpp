@@ -18,6 +18,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/gameplay/GameCamera.h"
 #include "game/gameplay/GameEvents.h"
+#include "game/gameplay/GameFeedback.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/interiors/InteriorObjectFloorCarpetController.h"
 #include "game/interiors/InteriorObjectWallController.h"
@@ -222,6 +223,7 @@ void InteriorObjectController::OnPointerDown(const PointerEventData& eventData) 
         }
         std::sort(carried.begin(), carried.end());
         TraceLine("item_refused").Field("item", Owner().Path()).Field("carrying", carried);
+        PlayGameSound(GameSound::REFUSED);
         return;
     }
     _isDragging = true;
@@ -250,6 +252,7 @@ void InteriorObjectController::OnPointerDown(const PointerEventData& eventData) 
     }
     UpdatePosition(Vec3(pointer.x + _fingerOffset.x, pointer.y + _fingerOffset.y, 0.0f));
     TraceLine("item_lifted").Field("item", Owner().Path()).Field("position", Owner().Position());
+    PlayGameSound(GameSound::LIFT);
     OnActivityChanged.Raise(this, true);
 }
 
@@ -289,6 +292,8 @@ void InteriorObjectController::OnPointerUp(const PointerEventData& eventData) {
             .Field("item", item.Path())
             .Field("position", item.Position())
             .Field("cells", ClaimedCellPaths());
+        PlayGameSound(GameSound::PLACE);
+        VibrateForPlacement();
         OnPlaced.Raise();
     } else {
         item.SetPosition(_lastValidPosition);
@@ -301,6 +306,7 @@ void InteriorObjectController::OnPointerUp(const PointerEventData& eventData) {
             }
         }
         TraceLine("item_returned").Field("item", item.Path()).Field("position", item.Position());
+        PlayGameSound(GameSound::REFUSED);
     }
     SceneObjectExtentions::SetLayer(item, RestingLayer(), true, false);
     if (SceneObject* connectingSurface = _connectingSurfaceObject.Get()) {

@@ -9,7 +9,9 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +62,14 @@ protected:
         const auto found = stored.find(key);
         return found == stored.end() ? -1 : found->second;
     }
+    // The road's entries of one event, in order.
+    static std::vector<std::string> Only(const std::vector<std::string>& road, const std::string& event) {
+        std::vector<std::string> found;
+        std::copy_if(road.begin(), road.end(), std::back_inserter(found), [&](const std::string& entry) {
+            return entry == event || entry.rfind(event + " ", 0) == 0;
+        });
+        return found;
+    }
     static bool Contains(const std::vector<std::string>& road, const std::string& entry) {
         return std::find(road.begin(), road.end(), entry) != road.end();
     }
@@ -97,6 +107,22 @@ TEST_F(GameRoadTest, OneLevelFromStartToTheNextLevelAndItsStoredValues) {
     ASSERT_EQ(Play("idle_script.json"), 0) << Output();
     EXPECT_TRUE(Contains(Road(), "level_built 2")) << ::testing::PrintToString(Road());
     EXPECT_FALSE(Contains(Road(), "level_built 1"));
+}
+
+TEST_F(GameRoadTest, APlayedLevelSoundsInTheOrderThePlayerActs) {
+    ASSERT_EQ(Play("level1_script.json"), 0) << Output();
+    EXPECT_EQ(Only(Road(), "sound"),
+              (std::vector<std::string>{"sound music", "sound tap", "sound box_open", "sound lift",
+                                        "sound place", "sound box_open", "sound lift", "sound place",
+                                        "sound ready", "sound tap", "sound tap", "sound coins"}));
+    EXPECT_EQ(Only(Road(), "vibration").size(), 2u) << "one buzz a placement";
+
+    // A drop where the bed does not fit is refused with its own sound, and nothing buzzes.
+    std::filesystem::remove_all(_run.Path("data")); // level 1 again
+    ASSERT_EQ(Play("refused_drop_script.json"), 0) << Output();
+    EXPECT_EQ(Only(Road(), "sound"), (std::vector<std::string>{"sound music", "sound tap", "sound box_open",
+                                                               "sound lift", "sound refused"}));
+    EXPECT_TRUE(Only(Road(), "vibration").empty());
 }
 
 TEST_F(GameRoadTest, RestartAsksOnlyOnceSomethingIsPlacedAndRebuildsOnlyOnYes) {

@@ -10,12 +10,14 @@
 #include "engine/graphics/Shader.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Selectable.h"
 #include "game/advertising/AdvertisingManager.h"
 #include "game/gameplay/GameEvents.h"
 #include "game/gameplay/HandForCreative.h"
 #include "game/gui/GUIManager.h"
 #include "game/interiors/InteriorObjectController.h"
 #include "game/interiors/ShaderTest.h"
+#include "game/persistence/PlayerOptions.h"
 #include "game/persistence/Saves.h"
 
 namespace furnish::test {
@@ -41,6 +43,8 @@ public:
     // Resets the process-wide state alone, for fixtures that bring no store of their own.
     static void Reset() {
         Saves::DiscardTableForTesting();
+        PlayerOptions::DiscardForTesting();
+        Selectable::OnAnyClick.Clear();
         GameEvents::ClearAllForTesting();
         Advertising::AdvertisingManager::ClearEventsForTesting();
         GUIManager::OnCurrentChanged.Clear();

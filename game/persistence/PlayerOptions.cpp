@@ -1,0 +1,43 @@
+#include "game/persistence/PlayerOptions.h"
+
+#include <memory>
+
+namespace furnish {
+
+namespace {
+struct Options {
+    PrefsInt soundOn{PlayerOptions::SOUND_ON_KEY, 1, 0, 1};
+    PrefsInt musicOn{PlayerOptions::MUSIC_ON_KEY, 1, 0, 1};
+    PrefsInt vibrationOn{PlayerOptions::VIBRATION_ON_KEY, 1, 0, 1};
+};
+
+std::unique_ptr<Options>& Storage() {
+    static std::unique_ptr<Options> options;
+    return options;
+}
+
+Options& Built() {
+    if (!Storage()) {
+        Storage() = std::make_unique<Options>();
+    }
+    return *Storage();
+}
+} // namespace
+
+PrefsInt& PlayerOptions::SoundOn() {
+    return Built().soundOn;
+}
+
+PrefsInt& PlayerOptions::MusicOn() {
+    return Built().musicOn;
+}
+
+PrefsInt& PlayerOptions::VibrationOn() {
+    return Built().vibrationOn;
+}
+
+void PlayerOptions::DiscardForTesting() {
+    Storage().reset();
+}
+
+} // namespace furnish

@@ -1,0 +1,24 @@
+#pragma once
+
+// The player's own choices from the settings screen: sound effects, music and
+// vibration, each on (1) or off (0), on until the player turns it off. Kept
+// apart from the game's table of saves, whose rows and keys are fixed.
+
+#include "game/persistence/PrefsInt.h"
+
+namespace furnish {
+
+class PlayerOptions {
+public:
+    static constexpr const char* SOUND_ON_KEY = "sound_on_key";
+    static PrefsInt& SoundOn();
+    static constexpr const char* MUSIC_ON_KEY = "music_on_key";
+    static PrefsInt& MusicOn();
+    static constexpr const char* VIBRATION_ON_KEY = "vibration_on_key";
+    static PrefsInt& VibrationOn();
+
+    // TEST ONLY: forgets the values read, so the next use reads the store again.
+    static void DiscardForTesting();
+};
+
+} // namespace furnish
