@@ -4,6 +4,8 @@
 #include "apps/furnish/GameSettings.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorControllerAsset.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/SilentAudioDevice.h"
 #include "engine/content/ComponentTypeInfo.h"
 #include "engine/content/SceneContent.h"
 #include "engine/content/Template.h"
@@ -12,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "game/gameplay/CameraController.h"
+#include "game/gameplay/GameFeedback.h"
 #include "game/gameplay/LevelSettings.h"
 #include "game/gameplay/LevelsController.h"
 #include "game/interiors/InteriorObjectController.h"
@@ -134,6 +137,7 @@ std::vector<std::string> ContentChecker::Run() {
     if (Result<void> loaded = LoadGameSettings(settings, "", _content.GetResources().Root()); !loaded) {
         _faults.push_back(loaded.Error());
     }
+    CheckSounds();
     // Footprints first: items are measured with their cells.
     CheckFootprint(FOOTPRINT, false);
     CheckFootprint(WALL_FOOTPRINT, true);
@@ -524,6 +528,25 @@ void ContentChecker::CheckItem(const Template& loaded, const TemplateView& view)
                   fmt::format("its collider {:.2f} x {:.2f} holds {} x {} footprint cells of "
                               "{:.2f}; it needs at least one",
                               size.x, size.z, columns, rows, cell->size.x));
+        }
+    }
+}
+
+void ContentChecker::CheckSounds() {
+    // Synthesised as the game does at start; a content folder without sounds plays silently.
+    const fs::path folder = fs::path(_content.GetResources().Root()) / "sounds";
+    if (!fs::is_directory(folder)) {
+        return;
+    }
+    AudioMixer mixer(std::make_unique<SilentAudioDevice>());
+    if (Result<void> loaded = mixer.LoadRecipes(folder); !loaded) {
+        _faults.push_back(loaded.Error());
+        return;
+    }
+    for (std::string_view name : GameSound::ALL) {
+        if (!mixer.HasClip(name)) {
+            Fault((folder / (std::string(name) + ".json")).string(), "",
+                  "the game plays this sound; it is missing");
         }
     }
 }

@@ -49,6 +49,8 @@ private:
 
     void Fault(const std::string& file, const std::string& object, const std::string& problem);
     std::vector<std::string> Names(const std::string& folder);
+    // Every sound recipe makes a clip, and every sound the game plays has one.
+    void CheckSounds();
     void CheckFootprint(const char* name, bool isWall);
     void CheckTemplate(const Template& loaded);
     // Positions, scales and collider sizes within the range the game can work with.

@@ -35,7 +35,11 @@ public:
                     list += list.empty() ? "" : ", ";
                     list += field;
                 }
-                return Fail(where, fmt::format("unknown field '{}' (known: {})", name, list));
+                // A name is quoted only so far: the file may hold anything at all.
+                constexpr std::size_t QUOTED = 40;
+                const std::string shown =
+                    name.size() > QUOTED ? std::string(name.substr(0, QUOTED)) + "..." : std::string(name);
+                return Fail(where, fmt::format("unknown field '{}' (known: {})", shown, list));
             }
         }
         return {};

@@ -16,6 +16,8 @@ inline constexpr std::string_view READY = "ready";
 inline constexpr std::string_view COINS = "coins";
 inline constexpr std::string_view TAP = "tap";
 inline constexpr std::string_view MUSIC = "music";
+// Every sound the game asks for, so the content check can tell a missing one.
+inline constexpr std::string_view ALL[] = {BOX_OPEN, LIFT, PLACE, REFUSED, READY, COINS, TAP, MUSIC};
 } // namespace GameSound
 
 // Plays an effect on the run's mixer (nothing without one; the mixer knows the sound switch).
