@@ -2,6 +2,7 @@
 
 #include "engine/content/ComponentRegistry.h"
 #include "game/advertising/AdOverlay.h"
+#include "game/advertising/AdRequestButton.h"
 #include "game/advertising/AdvertisingManager.h"
 #include "game/advertising/ApplovinMediator.h"
 #include "game/advertising/IronSourceMediator.h"
@@ -15,6 +16,7 @@ void RegisterAdvertisingComponents(ComponentRegistry& registry) {
     registry.Register<Advertising::MopubMediator>("Advertising.MopubMediator");
     registry.Register<Advertising::ApplovinMediator>("Advertising.ApplovinMediator");
     registry.Register<Advertising::AdOverlay>("Advertising.AdOverlay");
+    registry.Register<Advertising::AdRequestButton>("Advertising.AdRequestButton");
 }
 
 } // namespace furnish
