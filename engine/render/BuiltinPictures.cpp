@@ -66,6 +66,20 @@ void BuiltinPictures::AddTo(PictureAtlas& atlas, int size) {
                                            SegmentDistance(p, {0.22f, 0.78f}, {0.78f, 0.22f}));
                   return Inside(d < 0.085f, Vec3(1.0f));
               }));
+    // A gear: eight rounded teeth round a ring with a hole.
+    atlas.Add("Gear", Paint(size, [&](Vec2 p) {
+                  const Vec2 d = p - center;
+                  const float r = glm::length(d);
+                  const float angle = std::atan2(d.y, d.x);
+                  const float tooth = std::clamp(std::cos(angle * 8.0f) * 2.2f, -1.0f, 1.0f) * 0.5f + 0.5f;
+                  return Inside(r > 0.13f && r < 0.33f + 0.12f * tooth, Vec3(1.0f));
+              }));
+    // A four-pointed sparkle with hollow sides, brightest at the middle.
+    atlas.Add("Sparkle", Paint(size, [&](Vec2 p) {
+                  const Vec2 d = glm::abs(p - center) / 0.48f;
+                  const float star = std::sqrt(d.x) + std::sqrt(d.y);
+                  return Vec4(Vec3(1.0f), star < 1.0f ? 1.0f : 0.0f);
+              }));
     // A gold coin: a darker rim, a lighter face and a raised inner ring.
     atlas.Add("Coin", Paint(size, [&](Vec2 p) {
                   const float r = glm::length(p - center);

@@ -1,7 +1,7 @@
 #pragma once
 
 // A few icons drawn by code, so the interface has pictures before any are
-// authored: "Coin", "Check", "Cross", "Circle". They are white-on-transparent
+// authored: "Coin", "Check", "Cross", "Circle", "Gear", "Sparkle". They are white-on-transparent
 // (the coin has its own colours) so a tint colours them.
 
 #include "engine/render/PictureAtlas.h"

@@ -12,6 +12,7 @@
 #include "game/gui/LevelProgressLabel.h"
 #include "game/gui/MainScreen.h"
 #include "game/gui/ResultScreen.h"
+#include "game/gui/SettingsScreen.h"
 
 namespace furnish {
 
@@ -35,6 +36,8 @@ void RegisterGuiComponents(ComponentRegistry& registry) {
     registry.Register<LevelProgressLabel>("LevelProgressLabel");
     registry.Register<ConfirmDialog>("ConfirmDialog");
     registry.Register<AllRoomsDoneBanner>("AllRoomsDoneBanner");
+    registry.Register<SettingsScreen>("SettingsScreen");
+    registry.Register<SettingsOpener>("SettingsOpener");
 }
 
 } // namespace furnish
