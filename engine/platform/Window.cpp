@@ -103,10 +103,12 @@ void Window::OnMouseButton(GLFWwindow* handle, int button, int action, int modif
         return;
     }
     auto* window = static_cast<Window*>(glfwGetWindowUserPointer(handle));
-    double x = 0.0;
-    double y = 0.0;
-    glfwGetCursorPos(handle, &x, &y);
-    const Vec2 position = window->ToPixels(x, y);
+    if (!window->_cursor) {
+        glm::dvec2 cursor{0.0, 0.0};
+        glfwGetCursorPos(handle, &cursor.x, &cursor.y);
+        window->_cursor = cursor;
+    }
+    const Vec2 position = window->ToPixels(window->_cursor->x, window->_cursor->y);
     if (action == GLFW_PRESS) {
         window->_pointer.Press(position);
     } else if (action == GLFW_RELEASE) {
@@ -116,6 +118,7 @@ void Window::OnMouseButton(GLFWwindow* handle, int button, int action, int modif
 
 void Window::OnCursorMoved(GLFWwindow* handle, double x, double y) {
     auto* window = static_cast<Window*>(glfwGetWindowUserPointer(handle));
+    window->_cursor = glm::dvec2(x, y);
     window->_pointer.Move(window->ToPixels(x, y));
 }
 

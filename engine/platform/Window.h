@@ -12,6 +12,7 @@
 #include "engine/platform/PointerFeed.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct GLFWwindow;
@@ -60,6 +61,10 @@ private:
 
     GLFWwindow* _handle = nullptr;
     PointerFeed _pointer;
+    // Where the cursor was at the latest motion event handled, in window coordinates. A button
+    // event takes its position from here: asking the window system instead gives where the
+    // cursor is now, which after a quick press-and-move is already past the point pressed.
+    std::optional<glm::dvec2> _cursor;
 };
 
 } // namespace furnish

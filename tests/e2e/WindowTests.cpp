@@ -1,6 +1,7 @@
 // The desktop window under a virtual X display: furnish opens its window on
 // the Drag_Test scene, says when its first frame is on screen, and a real
-// mouse click through the X server reaches the button as a press and a click.
+// mouse click through the X server reaches the button as a press and a click,
+// and a press keeps the point it was made at when the mouse moves on at once.
 
 #include "tests/e2e/FurnishRun.h"
 #include "tests/e2e/WindowDriver.h"
@@ -32,4 +33,29 @@ TEST(Window, AMouseClickPressesTheButtonUnderIt) {
         << pointer.front();
     EXPECT_NE(pointer.back().find("\"kind\":\"release\""), std::string::npos) << pointer.back();
     EXPECT_NE(pointer.back().find("\"receiver\":\"Canvas/Button\""), std::string::npos) << pointer.back();
+}
+
+TEST(Window, APressIsWhereTheButtonWentDownThoughTheMouseMovesOnAtOnce) {
+    if (const std::string missing = WindowDriver::MissingTools(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    FurnishRun run;
+    // Down on the button and away from it with no wait between, as a quick grab-and-flick does:
+    // both reach the game in one frame, and the press must still be on the button.
+    const int code =
+        WindowDriver()
+            .Down(160, 1180)
+            .Move(600, 600)
+            .Up()
+            .Await("\"kind\":\"release\"")
+            .Run(run, "--memory-store --content " + FurnishRun::Fixtures() + "/content --scene Drag_Test");
+    ASSERT_EQ(code, 0) << run.Output() << run.Read("furnish.txt");
+    const auto presses = run.LinesWith("trace.jsonl", "\"kind\":\"press\"");
+    ASSERT_EQ(presses.size(), 1u) << run.Read("trace.jsonl");
+    EXPECT_NE(presses.front().find("\"position\":[160,100],\"receiver\":\"Canvas/Button\""),
+              std::string::npos)
+        << presses.front();
+    const auto releases = run.LinesWith("trace.jsonl", "\"kind\":\"release\"");
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_NE(releases.front().find("\"position\":[600,680]"), std::string::npos) << releases.front();
 }
