@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,11 +31,21 @@ std::string WriteSettings(const std::string& name, const std::string& text) {
 }
 
 // exec furnish headless until the frame that shows the consent screen (the first frame, with no
-// network), then its exit: an upper bound of exec to the first touchable frame.
+// network), then its exit: an upper bound of exec to the first touchable frame. Argument 0 keeps
+// the stored values in memory; 1 is a fresh installation, whose store files the run makes (the
+// folder is removed between runs, outside the timing); 2 is a later start, before consent was given.
 void BM_ExecToConsentScreen(benchmark::State& state) {
+    const bool onDisk = state.range(0) != 0;
+    const bool fresh = state.range(0) == 1;
     const std::string settings = WriteSettings("offline", R"({"network": {"reachability": "unreachable"}})");
+    const std::string data = "/tmp/furnish-bench-" + std::to_string(getpid()) + "-data";
     std::string executable = FURNISH_EXECUTABLE;
-    std::string args[] = {"--headless", "--memory-store", "--frames", "1", "--settings", settings};
+    std::vector<std::string> args = {"--headless", "--frames", "1", "--settings", settings};
+    if (onDisk) {
+        args.insert(args.end(), {"--data-dir", data});
+    } else {
+        args.push_back("--memory-store");
+    }
     std::vector<char*> argv{executable.data()};
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -42,8 +53,11 @@ void BM_ExecToConsentScreen(benchmark::State& state) {
     argv.push_back(nullptr);
     // The measured run must end on the consent screen: one traced run shows that it does.
     const std::string trace = "/tmp/furnish-bench-" + std::to_string(getpid()) + "-trace.jsonl";
-    const std::string traced = executable + " --headless --memory-store --frames 1 --settings " + settings +
-                               " --trace " + trace + " >/dev/null 2>&1";
+    std::string traced = executable;
+    for (const std::string& arg : args) {
+        traced += " " + arg;
+    }
+    traced += " --trace " + trace + " >/dev/null 2>&1";
     const bool ran = std::system(traced.c_str()) == 0;
     std::ifstream shown(trace);
     const std::string lines((std::istreambuf_iterator<char>(shown)), std::istreambuf_iterator<char>());
@@ -57,6 +71,11 @@ void BM_ExecToConsentScreen(benchmark::State& state) {
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            std::filesystem::remove_all(data);
+            state.ResumeTiming();
+        }
         pid_t pid = 0;
         if (posix_spawn(&pid, executable.c_str(), &quiet, nullptr, argv.data(), environ) != 0) {
             state.SkipWithError("cannot start furnish");
@@ -70,9 +89,10 @@ void BM_ExecToConsentScreen(benchmark::State& state) {
         }
     }
     posix_spawn_file_actions_destroy(&quiet);
+    std::filesystem::remove_all(data);
     std::remove(settings.c_str());
 }
-BENCHMARK(BM_ExecToConsentScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExecToConsentScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The entry scene's frames while its consent request is out for 2 s: the request never holds a
 // frame, and the scene shows that it is waiting all along. Reports the mean (the benchmark's time),
