@@ -19,7 +19,7 @@ why in its last line. The same seed always makes the same mutations, so a findin
 with --only N.
 
   mutate_content.py --bin BUILD_DIR [--content DIR] [--seed S] [--count N] [--jobs J]
-                    [--only N] [--keep DIR] [--verbose]
+                    [--only N] [--keep DIR] [--check-budget S] [--verbose]
 
 Exit code 0 when there were no findings, 1 otherwise.
 """
@@ -403,7 +403,7 @@ def try_mutation(index, options, files):
         code, output, stderr, seconds = run([tool, "check", "--content", content])
         outcome.check_seconds = seconds
         outcome.findings += problems_of("check", code, stderr)
-        if seconds > CHECK_BUDGET_SECONDS:
+        if seconds > options.check_budget:
             outcome.findings.append(f"check took {seconds:.1f} s")
         if code == 1:
             outcome.verdict = "refused by check"
@@ -463,6 +463,8 @@ def main():
     parser.add_argument("--only", type=int, action="append", help="replay mutation N (may repeat)")
     parser.add_argument("--keep", help="copy the content of every mutation with a finding here")
     parser.add_argument("--work", default=None, help="where the copies are made (default: the system's temp folder)")
+    parser.add_argument("--check-budget", type=float, default=CHECK_BUDGET_SECONDS,
+                        help="seconds a check may take (a sanitizer build needs several times the default)")
     parser.add_argument("--verbose", action="store_true", help="print every mutation, not just findings")
     options = parser.parse_args()
     options.content = os.path.abspath(options.content)
