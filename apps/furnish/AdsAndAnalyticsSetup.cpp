@@ -1,5 +1,7 @@
 #include "apps/furnish/AdsAndAnalyticsSetup.h"
 
+#include "engine/core/Log.h"
+
 #include "engine/core/Time.h"
 #include "engine/platform/Reachability.h"
 #include "engine/storage/DataDirectory.h"
@@ -55,18 +57,31 @@ Result<void> AdsAndAnalyticsSetup::Prepare(const Settings& settings, Engine& eng
         // recorded must still leave.
         const std::filesystem::path folder =
             directory.Value() / analytics::SqliteEventQueueStorage::FOLDER_NAME;
+        // A full or read-only disk must not keep the player from playing: the events of this run
+        // then wait in memory, as the player's values do when the store cannot be written.
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
-            return Failure{fmt::format("cannot create the analytics queue's folder {}: {}", folder.string(),
-                                       error.message())};
+            Log::Warning("cannot create the analytics queue's folder {}: {}; this run's events are kept in "
+                         "memory only",
+                         folder.string(), error.message());
+        } else {
+            const std::filesystem::path file = folder / analytics::SqliteEventQueueStorage::FILE_NAME;
+            std::error_code missing;
+            const bool existed = std::filesystem::exists(file, missing);
+            if (auto opened = analytics::SqliteEventQueueStorage::Open(file); !opened) {
+                Log::Warning("{}; this run's events are kept in memory only", opened.Error());
+                // A queue this run failed to create holds no events; its files would only take the
+                // room the player's store needs on a full disk.
+                if (!existed) {
+                    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+                        std::filesystem::remove(file.string() + suffix, missing);
+                    }
+                }
+            } else {
+                storage = std::move(opened).Value();
+            }
         }
-        auto opened =
-            analytics::SqliteEventQueueStorage::Open(folder / analytics::SqliteEventQueueStorage::FILE_NAME);
-        if (!opened) {
-            return Failure{opened.Error()};
-        }
-        storage = std::move(opened).Value();
     }
 #else
     (void)inMemory;

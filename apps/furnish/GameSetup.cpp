@@ -25,6 +25,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
+
 #ifdef __EMSCRIPTEN__
 #include "engine/net/FetchHttpClient.h"
 #else
@@ -89,6 +91,8 @@ int GameSetup::Finish(int exitCode) {
     if (unsaved == 0) {
         return exitCode;
     }
+    // The loss is the run's last word: what the run printed on stdout (the bot's summary) goes first.
+    std::fflush(stdout);
     fmt::print(stderr, "furnish: {} stored {} could not be saved ({}); the progress they hold is lost\n",
                unsaved, unsaved == 1 ? "value" : "values", _store->SaveProblem());
     return exitCode == 0 ? EXIT_RUN_FAILED : exitCode;

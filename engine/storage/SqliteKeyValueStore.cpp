@@ -119,7 +119,13 @@ bool SameValue(const T& held, const V& value) {
 SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path) : _path(std::move(path)) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
-    CommitAtExit();
+    // The owner's exit commit has already waited for a file another program holds, and reported
+    // what it could not save; closing tries once more without waiting a second time.
+    if (_exitCommitMade) {
+        Commit();
+    } else {
+        CommitAtExit();
+    }
     Disconnect();
 }
 
@@ -534,6 +540,7 @@ std::size_t SqliteKeyValueStore::CommitAtExit() {
         sqlite3_busy_timeout(_database, BUSY_TIMEOUT_MILLISECONDS);
         Commit();
         sqlite3_busy_timeout(_database, 0);
+        _exitCommitMade = true;
     }
     return UnsavedCount();
 }

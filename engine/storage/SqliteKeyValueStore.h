@@ -120,6 +120,8 @@ private:
     bool _wipePending = false;
     // Commits that failed in a row; only the first is logged, so a full disk does not flood the log.
     int _failedCommits = 0;
+    bool _exitCommitMade = false; // CommitAtExit has waited for the file once
+
     // Why writes cannot reach the file right now (found at opening or by the last commit), or empty.
     std::string _saveProblem;
     // The file could not be written when it was opened: commits are not even tried.

@@ -4,6 +4,7 @@
 
 #include "tests/e2e/FurnishRun.h"
 #include "tests/e2e/StoreFile.h"
+#include "tests/engine/storage/ScopedMount.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -157,4 +158,27 @@ TEST_F(GameRoadTest, FinishingTheLastLevelOfTheListIsCelebratedBeforeTheListStar
         << ::testing::PrintToString(road);
     EXPECT_EQ(std::count(road.begin(), road.end(), "all_rooms_done"), 1);
     EXPECT_EQ(StoredInt("current_level_key"), 14);
+}
+
+// A disk that fills up or cannot be written at all: the game plays on, its analytics events wait
+// in memory, and the player's progress is either all kept or its loss is the run's last word.
+TEST_F(GameRoadTest, AFullOrReadOnlyDiskKeepsTheProgressOrSaysItIsLost) {
+    const furnish::testing::ScopedMount tiny = furnish::testing::ScopedMount::Tmpfs("64k");
+    if (!tiny.Mounted()) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    const std::string data = (tiny.Path() / "data").string();
+    ASSERT_EQ(_run.Run("--headless --bot --bot-levels 20 --data-dir " + data), 0) << Output();
+    EXPECT_NE(Output().find("events are kept in memory only"), std::string::npos) << Output();
+    EXPECT_EQ(StoreFile::Integers(data + "/store.sqlite3")["current_level_key"], 21) << Output();
+
+    // The same folder seen read-only: the stored level is read, and the run's progress is lost.
+    const furnish::testing::ScopedMount readOnly = furnish::testing::ScopedMount::ReadOnlyView(data);
+    ASSERT_TRUE(readOnly.Mounted());
+    ASSERT_EQ(_run.Run("--headless --bot --bot-levels 2 --data-dir " + readOnly.Path().string()), 1)
+        << Output();
+    EXPECT_NE(Output().find("bot: 2 levels completed"), std::string::npos) << Output();
+    const std::string last = Output().substr(Output().rfind('\n', Output().size() - 2) + 1);
+    EXPECT_NE(last.find("stored values could not be saved"), std::string::npos) << Output();
+    EXPECT_EQ(StoreFile::Integers(data + "/store.sqlite3")["current_level_key"], 21);
 }
