@@ -1196,12 +1196,16 @@ bool Renderer::SplitSprites(const RenderList& list, const FrameState& frame, boo
     }
     bool holds = true;
     Vec4 liveSprites = NO_RECTANGLE; // an earlier live sprite belongs under a later one
+    // Sprites that came with this frame (the floor areas' lines come with a lift, in the frame
+    // that takes the lifted item out of the cache) are cached at once: they stay while the item
+    // is held, and a patch of their own in the next frame would cost as much again.
+    const bool arrived = sprites.size() != _previousSprites.size();
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         const Vec4 rect = SpriteRect(sprites[i], frame);
         const bool still = i < _previousSprites.size() && SameSprite(sprites[i], _previousSprites[i]);
         const bool live = !SpriteBakeable(sprites[i], rect, frame) || Overlap(rect, liveSprites);
         if (planning) {
-            _spriteBaked[i] = live || !still ? 0 : 1;
+            _spriteBaked[i] = live || !(still || arrived) ? 0 : 1;
         } else if (_spriteBaked[i] != 0 &&
                    (live || i >= _cacheSprites.size() || !SameSprite(sprites[i], _cacheSprites[i]))) {
             holds = false;

@@ -530,11 +530,12 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
         bool solidBoxes = false; // the faded boxes are drawn solid, casting shadows
         float loneBoxX = -1.9f;  // x of the faded box off by itself
         float lineX = -1.0f;     // x of a floor area's line, drawn as a thin solid sprite
+        bool line = true;        // the line is shown (it comes with the lift)
     };
     const std::vector<Frame> frames{
-        {-0.8f, false, 0.0f, 0, "the first frame is drawn whole"},
-        {-0.8f, false, 0.0f, 5, "a still frame draws the cache"},
-        {-0.8f, false, 0.0f, 5, "and the next copies it"},
+        {-0.8f, false, 0.0f, 0, "the first frame is drawn whole", 0.0f, false, -1.9f, -1.0f, false},
+        {-0.8f, false, 0.0f, 5, "a still frame draws the cache", 0.0f, false, -1.9f, -1.0f, false},
+        {-0.8f, false, 0.0f, 5, "and the next copies it", 0.0f, false, -1.9f, -1.0f, false},
         {0.0f, false, 0.0f, 4, "the dragged box leaves the cache"},
         {0.4f, false, 0.0f, 4, "and its shadow moves over the cached floor"},
         {0.8f, false, 0.0f, 4, ""},
@@ -589,7 +590,9 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
                      glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1.0f, 0.0f, 0.0f));
         line.size = Vec2(0.06f, 1.6f);
         line.color = Color{0.35f, 0.30f, 0.25f, 0.8f};
-        list.sprites.insert(list.sprites.begin(), line);
+        if (frame.line) {
+            list.sprites.insert(list.sprites.begin(), line);
+        }
         // The interface: a panel with a label that nothing reaches, a button the dragged box
         // passes under, and a picture that follows the box as the hand follows a finger.
         list.ui.AddRect({Vec2(10.0f, 200.0f), Vec2(180.0f, 30.0f), Color{1.0f, 0.98f, 0.94f, 0.9f},
@@ -624,8 +627,11 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
         if (frame.cachedAtLeast == 0) {
             EXPECT_EQ(stats.cachedDraws, 0) << "frame " << index << ": " << frame.what;
         }
+        if (index == 3 || index == 4) {
+            EXPECT_EQ(stats.cachedSprites, 1)
+                << "frame " << index << ": the floor line, come with the lift, is cached at once and stays";
+        }
         if (index == 4) {
-            EXPECT_EQ(stats.cachedSprites, 1) << "the floor line stays cached under the drag";
             EXPECT_EQ(stats.cachedUiElements, 2)
                 << "the label's panel and label stay cached, the "
                    "picture following the box and the button it reaches do not";
