@@ -124,18 +124,23 @@ export async function aim(page, what, seconds = 20) {
 }
 
 // A finger on the page's touch screen, as the browser's own touch events.
+// `touches` lists each press and release with its point, to compare with what the game received.
 export class Finger {
-  constructor(page, cdp) { this.page = page; this.cdp = cdp; }
+  constructor(page, cdp) { this.page = page; this.cdp = cdp; this.touches = []; }
   static async on(page) { return new Finger(page, await page.context().newCDPSession(page)); }
   async down(point) {
     this.at = point;
+    this.touches.push({ kind: "press", x: point.x, y: point.y });
     await this.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: point.x, y: point.y }] });
   }
   async move(point) {
     this.at = point;
     await this.cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: point.x, y: point.y }] });
   }
-  async up() { await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] }); }
+  async up() {
+    this.touches.push({ kind: "release", x: this.at.x, y: this.at.y });
+    await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  }
   async tap(point) {
     await this.down(point);
     await nextFrame(this.page, 2);

@@ -1,5 +1,6 @@
 // The web build in a phone's browser: level 1 played by touch alone through
-// the page, the progress kept over a reload, the main screen against its
+// the page, the progress kept over a reload, the test ad after level 3, the
+// canvas through a rotation, the loading bar, the main screen against its
 // golden picture, the mouse on a desktop browser, and the page's answers to a
 // browser without storage or without WebGL 2.
 
@@ -44,19 +45,48 @@ async function placeHeldItem(page, finger) {
   await finger.up();
 }
 
+// The game lifts a held item above the finger so the finger does not hide it: 150 of 2560 screen
+// heights, which on an 844 CSS pixel tall canvas is about 49 CSS pixels. Where the item sits
+// snaps to the room's cells, so its centre may be off by part of a cell.
+const FINGER_LIFT = (150 / 2560) * 844;
+const CELL_SLACK = 15;
+
 // Taps the box, lifts the item that comes out and puts it down; resolves once the game placed it.
 async function unpackOneItem(page, finger) {
   const before = (await trace(page)).length;
   await finger.tap(await aim(page, "box"));
   await waitForTrace(page, "the box to open", (lines) => events(lines.slice(before), "box_opened").length > 0);
-  await finger.down(await aim(page, "item"));
+  const press = await aim(page, "item");
+  await finger.down(press);
   const lifted = await waitForTrace(page, "the item to be lifted",
                                     (lines) => events(lines.slice(before), "item_lifted")[0]);
+  const held = await aim(page, `object:${lifted.item}`);
+  assert.ok(Math.abs(held.x - press.x) <= CELL_SLACK && Math.abs(press.y - held.y - FINGER_LIFT) <= CELL_SLACK,
+            `${lifted.item} is held at ${JSON.stringify(held)} for a finger at ${JSON.stringify(press)}`);
   await placeHeldItem(page, finger);
   const outcome = await waitForTrace(page, "the item to land", (lines) =>
     lines.slice(before).find((line) => line.event === "item_placed" || line.event === "item_returned"));
   assert.equal(outcome.event, "item_placed", `${lifted.item} was sent back from ${JSON.stringify(outcome.position)}`);
 }
+
+// Unpacks every item of the level on screen and taps Ready; resolves once the result screen shows.
+async function playToResult(page, finger) {
+  const before = (await trace(page)).length;
+  for (let items = 0; events((await trace(page)).slice(before), "ready_shown").length === 0; ++items) {
+    assert.ok(items < 20, "the level never showed Ready");
+    await unpackOneItem(page, finger);
+    await nextFrame(page, 2);
+  }
+  await finger.tap(await aim(page, "ready"));
+  await waitForTrace(page, "the result screen", (lines) => shown("Result")(lines.slice(before)));
+}
+
+// The canvas's drawing buffer and its place in the page.
+const canvasBox = (page) => page.evaluate(() => {
+  const element = document.getElementById("canvas");
+  const box = element.getBoundingClientRect();
+  return { width: element.width, height: element.height, left: box.left, cssWidth: box.width, cssHeight: box.height };
+});
 
 test("level 1 is played to the result screen by touch, and a reload finds level 2", async () => {
   const context = await browser.newContext(PHONE);
@@ -66,40 +96,25 @@ test("level 1 is played to the result screen by touch, and a reload finds level 
   assert.equal(start.state, "ready", start.message);
 
   // The canvas fills the portrait screen at the device's pixel ratio.
-  const canvas = await page.evaluate(() => {
-    const element = document.getElementById("canvas");
-    const box = element.getBoundingClientRect();
-    return { width: element.width, height: element.height, cssWidth: box.width, cssHeight: box.height };
-  });
-  assert.deepEqual(canvas, { width: 1170, height: 2532, cssWidth: 390, cssHeight: 844 });
+  assert.deepEqual(await canvasBox(page), { width: 1170, height: 2532, left: 0, cssWidth: 390, cssHeight: 844 });
 
   const finger = await Finger.on(page);
   await acceptConsent(page, finger);
-  let touches = 1;
   assert.ok(events(await trace(page), "level_built").some((line) => line.level === 1));
   await finger.tap(await aim(page, "start"));
-  ++touches;
   await waitForTrace(page, "the game screen", shown("Game"));
-
-  let items = 0;
-  while (events(await trace(page), "ready_shown").length === 0) {
-    assert.ok(items < 20, "the level never showed Ready");
-    await unpackOneItem(page, finger);
-    touches += 2;
-    ++items;
-    await nextFrame(page, 2);
-  }
-  await finger.tap(await aim(page, "ready"));
-  ++touches;
-  await waitForTrace(page, "the result screen", shown("Result"));
+  await playToResult(page, finger);
   await finger.tap(await aim(page, "continue"));
-  ++touches;
   await waitForTrace(page, "level 2", (lines) => events(lines, "level_built").some((line) => line.level === 2));
 
-  // Each touch reached the game as exactly one press: no emulated mouse press beside it.
-  const presses = (await trace(page)).filter((line) => line.event === "pointer" && line.kind === "press");
-  assert.equal(presses.length, touches);
-  assert.ok(presses.every((line) => line.source === "canvas"));
+  // Each touch reached the game once, as a press and a release where the finger was (in buffer
+  // pixels from the lower left): no emulated mouse event beside it.
+  const received = (await trace(page))
+    .filter((line) => line.event === "pointer" && line.kind !== "move")
+    .map((line) => ({ kind: line.kind, source: line.source, position: line.position }));
+  const sent = finger.touches.map((touch) => ({ kind: touch.kind, source: "canvas",
+                                                position: [touch.x * 3, (844 - touch.y) * 3] }));
+  assert.deepEqual(received, sent);
 
   // Consent and the level both come back from the browser's storage.
   await page.reload();
@@ -107,6 +122,90 @@ test("level 1 is played to the result screen by touch, and a reload finds level 
   await waitForTrace(page, "the main screen", shown("Main"));
   const built = events(await trace(page), "level_built");
   assert.equal(built[0]?.level, 2, `after a reload the game built ${JSON.stringify(built[0])}`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("the interstitial test ad after level 3's result closes by touch, and every analytics service hears of it",
+     async () => {
+  const context = await browser.newContext(PHONE);
+  // A player who has finished two levels: the interstitial's first level is the third.
+  await context.addInitScript(() => localStorage.setItem("furnish/current_level_key", "i:2"));
+  const { page, problems } = await openPage(context);
+  await page.goto(server.url + "?trace");
+  assert.equal((await waitForStart(page)).state, "ready");
+  const finger = await Finger.on(page);
+  await acceptConsent(page, finger);
+  await finger.tap(await aim(page, "start"));
+  await waitForTrace(page, "the game screen", shown("Game"));
+  await playToResult(page, finger);
+  await finger.tap(await aim(page, "continue"));
+  await waitForTrace(page, "the test ad", (lines) => lines.some((line) => line.event === "ad_overlay" &&
+                                                                   line.shown === "interstitial"));
+  await page.waitForTimeout(300);
+  await expectLikeGolden(browser, await page.screenshot({ scale: "css" }), path.join(GOLDEN_DIR, "interstitial.png"));
+  await finger.tap(await aim(page, "widget:AdOverlay/InterstitialPanel/CloseButton"));
+  await waitForTrace(page, "the test ad to close", (lines) => lines.some((line) => line.event === "ad_overlay" &&
+                                                                            line.closed === "interstitial"));
+  const lines = await trace(page);
+  const sinks = events(lines, "analytics").filter((line) => line.name === "Interstitial_show").map((line) => line.sink);
+  assert.deepEqual(sinks.sort(), ["amplitude", "appsflyer", "engine"]);
+  assert.ok(events(lines, "level_built").some((line) => line.level === 3));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("the canvas follows the phone turned to landscape and back, and touches still land", async () => {
+  const context = await browser.newContext(PHONE);
+  const { page, problems } = await openPage(context);
+  await page.goto(server.url + "?trace");
+  assert.equal((await waitForStart(page)).state, "ready");
+  const finger = await Finger.on(page);
+
+  // Landscape shows the portrait game in the middle, as tall as the screen.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await nextFrame(page, 3);
+  const turned = await canvasBox(page);
+  assert.equal(turned.cssHeight, 390);
+  assert.deepEqual([turned.width, turned.height], [Math.round(turned.cssWidth * 3), 1170]);
+  const accept = await aim(page, "widget:Entry:Canvas/ConsentScreen/AcceptButton");
+  await finger.tap({ x: turned.left + accept.x, y: accept.y });
+  await waitForTrace(page, "the main screen", shown("Main"));
+
+  await page.setViewportSize({ width: 390, height: 844 });
+  await nextFrame(page, 3);
+  assert.deepEqual(await canvasBox(page), { width: 1170, height: 2532, left: 0, cssWidth: 390, cssHeight: 844 });
+  await finger.tap(await aim(page, "start"));
+  await waitForTrace(page, "the game screen", shown("Game"));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("the loading bar fills while the files arrive and goes once the game shows", async () => {
+  const context = await browser.newContext(PHONE);
+  // Every width the bar takes, noted as the page runs.
+  await context.addInitScript(() => {
+    window.barWidths = [];
+    const note = () => {
+      const fill = document.getElementById("fill");
+      const width = fill ? fill.style.width : "";
+      if (width && width !== window.barWidths.at(-1)) window.barWidths.push(width);
+      if (document.body?.dataset.state !== "ready") requestAnimationFrame(note);
+    };
+    requestAnimationFrame(note);
+  });
+  const { page, problems } = await openPage(context);
+  // A slow line, so the packed content takes a good part of a second to arrive.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 20, downloadThroughput: 2 << 20,
+                                                      uploadThroughput: -1 });
+  await page.goto(server.url);
+  assert.equal((await waitForStart(page)).state, "ready");
+  const widths = (await page.evaluate(() => window.barWidths)).map((width) => parseFloat(width));
+  assert.ok(widths.some((width) => width > 0 && width < 100), `the bar went ${widths.join(" ")}`);
+  assert.deepEqual(widths, [...widths].sort((a, b) => a - b), `the bar went back: ${widths.join(" ")}`);
+  assert.equal(widths.at(-1), 100);
+  assert.equal(await page.isVisible("#cover"), false);
   assert.deepEqual(problems, []);
   await context.close();
 });
