@@ -60,7 +60,8 @@ Runs the furnish game. Without --headless it opens a window and prints
 
 options:
   --headless          run without a window (tests, automation, the level bot)
-  --scene NAME        load the scene NAME (content/scenes/NAME.json) first (default Game_Scene)
+  --scene NAME        load the scene NAME (content/scenes/NAME.json) first (default: the
+                      entry scene, Entry, with the consent gate)
   --frames N          run N frames (at least 1), then exit (default: a window runs until
                       the game quits or it is closed; a headless run until its script or
                       the bot is done, and without either for one frame)
