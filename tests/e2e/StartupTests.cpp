@@ -228,6 +228,31 @@ TEST(Startup, WhereTrackingIsOfferedItIsAskedAfterConsentAndLeadsToGeneral) {
     }
 }
 
+TEST(Startup, WhereTrackingIsOfferedTheConsentScreenStillComesFirstAndWaitsForTheAccept) {
+    StartServers servers; // the endpoint says: inside the area
+    FurnishRun run;
+    const std::string settings = servers.WriteSettings(
+        run, 0.5, R"({"simulated": true, "status": 0, "answer": 3, "answerFrames": 5})");
+    // Left alone, the screen stays up: neither the tracking request nor "General" comes.
+    ASSERT_EQ(RunPaced(run, settings, "--frames 90"), 0) << run.Output();
+    std::vector<std::string> lines = TraceLines(run);
+    EXPECT_GE(Find(lines, {"\"consent_screen\"", "\"shown\":true"}), 0) << Joined(lines);
+    EXPECT_LT(Find(lines, {"\"tracking_status\""}), 0) << Joined(lines);
+    EXPECT_LT(Find(lines, {"\"scene_loaded\"", "\"General\""}), 0) << Joined(lines);
+
+    std::ofstream(run.Path("accept.json")) << R"({"steps": [
+        {"do": "wait", "frames": 40},
+        {"do": "tap", "widget": "Canvas/ConsentScreen/AcceptButton"},
+        {"do": "wait", "frames": 30}]})";
+    ASSERT_EQ(RunPaced(run, settings, "--script " + run.Path("accept.json")), 0) << run.Output();
+    lines = TraceLines(run);
+    const long accepted = Find(lines, {"\"consent_screen\"", "\"accepted\":true"});
+    const long answered = Find(lines, {"\"tracking_answer\"", "\"AUTHORIZED\""}, accepted);
+    ASSERT_GT(accepted, -1) << Joined(lines);
+    ASSERT_GT(answered, accepted) << Joined(lines);
+    EXPECT_GT(Find(lines, {"\"scene_loaded\"", "\"General\""}, answered), answered) << Joined(lines);
+}
+
 TEST(Startup, WithNoNetworkTheScreenIsShownWithoutARequest) {
     StartServers servers;
     FurnishRun run;
