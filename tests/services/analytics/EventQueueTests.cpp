@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,6 +160,51 @@ TEST(EventQueueTest, WritesThatFailStayPendingAndTheFailureIsLoggedOnceUntilItEn
     EXPECT_THAT(storage.written, ::testing::ElementsAre("kept"));
     EXPECT_FALSE(queue.HasUncommittedChanges());
     EXPECT_TRUE(log->Contains(LogLevel::Info, "written again after 5 failed commits"));
+}
+
+// The same with the real file: a child process may write no file beyond a few kilobytes past what
+// the queue holds (the limit a full disk sets), records events it cannot commit, then gets room.
+TEST(EventQueueTest, OnAFullDiskTheSqliteQueueKeepsItsEventsInMemoryAndWritesThemOnceThereIsRoom) {
+    testing::TemporaryDirectory directory;
+    const std::filesystem::path file = directory / SqliteEventQueueStorage::FILE_NAME;
+    {
+        EventQueue queue(OpenStorage(file));
+        queue.Append("product", "before");
+        queue.Commit();
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Writing past the limit fails with EFBIG instead of raising the signal.
+        std::signal(SIGXFSZ, SIG_IGN);
+        EventQueue queue(OpenStorage(file));
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t unlimited = limit.rlim_cur;
+        limit.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ScopedLogCapture log;
+        const std::string payload(8 * 1024, 'x');
+        for (int frame = 0; frame < 20; ++frame) {
+            queue.Append("product", payload + std::to_string(frame));
+            queue.Commit();
+        }
+        const bool failedAndSaidOnce = queue.HasUncommittedChanges() && log->Count(LogLevel::Error) == 1;
+        limit.rlim_cur = unlimited;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        queue.Commit();
+        _exit(failedAndSaidOnce && !queue.HasUncommittedChanges() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the commits did not fail once each, or did not catch up";
+
+    EventQueue reopened(OpenStorage(file));
+    const std::vector<std::string> payloads = Payloads(reopened, "product");
+    ASSERT_EQ(payloads.size(), 21u);
+    EXPECT_EQ(payloads.front(), "before");
+    EXPECT_EQ(payloads.back(), std::string(8 * 1024, 'x') + "19");
 }
 
 } // namespace
