@@ -280,20 +280,28 @@ pid_t Spawn(const std::string& arguments, const std::string& output) {
 }
 
 TEST(AnalyticsRun, KilledAtRandomMomentsAgainstFailingCollectorsItLosesNoRecordedEvent) {
+    constexpr int LEVELS_A_RUN = 12;
     AnalyticsCollectors collectors;
     const FurnishRun run;
     collectors.SetUnruly(true);
     const std::string unruly = collectors.WriteSettings(run, "unruly.json");
     // The network gone: nothing listens there.
     const std::string offline = collectors.WriteSettings(run, "offline.json", "http://127.0.0.1:9");
+    // One run to its end shows how long a run lasts on this machine and build (sanitizers are slower);
+    // the kills fall anywhere in that time.
+    const auto timed = std::chrono::steady_clock::now();
+    ASSERT_EQ(run.Run(BotArguments(run, unruly, LEVELS_A_RUN)), 0) << run.Output();
+    const auto runMilliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - timed)
+            .count();
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> killAfterMilliseconds(20, 500);
+    std::uniform_int_distribution<long> killAfterMilliseconds(runMilliseconds / 20, runMilliseconds * 9 / 10);
 
     std::map<std::string, ArrivedEvent> recorded; // by service and id
     int killedWhileRunning = 0;
     for (int start = 0; start < 30; ++start) {
         const pid_t game =
-            Spawn(BotArguments(run, start % 5 == 4 ? offline : unruly, 24), run.Path("kills.txt"));
+            Spawn(BotArguments(run, start % 5 == 4 ? offline : unruly, LEVELS_A_RUN), run.Path("kills.txt"));
         ASSERT_GT(game, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMilliseconds(random)));
         killedWhileRunning += waitpid(game, nullptr, WNOHANG) == 0 ? 1 : 0;
