@@ -35,6 +35,8 @@ public:
     WindowDriver& Up() { return Add("up"); }
     // Waits until a trace line holds the text.
     WindowDriver& Await(const std::string& text) { return Add("await " + Quoted(text)); }
+    // Waits until the window's title holds the text.
+    WindowDriver& AwaitTitle(const std::string& text) { return Add("title " + Quoted(text)); }
     // Presses at the point, releasing and pressing again until a trace line holds the text.
     WindowDriver& PressUntil(int x, int y, const std::string& text) {
         return Add("press-until " + Point(x, y) + " " + Quoted(text));

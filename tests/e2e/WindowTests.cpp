@@ -5,6 +5,7 @@
 
 #include "tests/e2e/FurnishRun.h"
 #include "tests/e2e/WindowDriver.h"
+#include "tests/engine/storage/ScopedMount.h"
 
 #include <gtest/gtest.h>
 
@@ -58,4 +59,32 @@ TEST(Window, APressIsWhereTheButtonWentDownThoughTheMouseMovesOnAtOnce) {
     const auto releases = run.LinesWith("trace.jsonl", "\"kind\":\"release\"");
     ASSERT_EQ(releases.size(), 1u);
     EXPECT_NE(releases.front().find("\"position\":[600,680]"), std::string::npos) << releases.front();
+}
+
+// A store that cannot be written: the player is told once, in the window's title, while the game
+// plays on from memory.
+TEST(Window, AStoreThatCannotBeWrittenIsShownOnceInTheTitle) {
+    if (const std::string missing = WindowDriver::MissingTools(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    furnish::testing::TemporaryDirectory data;
+    FurnishRun earlier; // leaves the store file an earlier run of the game would have left
+    ASSERT_EQ(earlier.Run("--headless --frames 1 --data-dir " + data.Path().string()), 0) << earlier.Output();
+    const furnish::testing::ScopedMount readOnly = furnish::testing::ScopedMount::ReadOnlyView(data.Path());
+    if (!readOnly.Mounted()) {
+        GTEST_SKIP() << "a read-only mount needs root";
+    }
+    FurnishRun run;
+    const int code = WindowDriver()
+                         .AwaitTitle("progress cannot be saved: the file is read-only")
+                         .Click(160, 1180)
+                         .Await("\"kind\":\"release\"")
+                         .Run(run, "--data-dir " + readOnly.Path().string() + " --content " +
+                                       FurnishRun::Fixtures() + "/content --scene Drag_Test");
+    EXPECT_EQ(code, 0) << run.Output() << run.Read("furnish.txt");
+    const std::string log = run.Read("furnish.txt");
+    const std::string notice = "the window shows that progress cannot be saved";
+    const std::size_t first = log.find(notice);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(notice, first + 1), std::string::npos) << log;
 }
