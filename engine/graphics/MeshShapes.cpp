@@ -5,14 +5,17 @@
 namespace furnish {
 
 namespace {
-const std::array<Mesh, 6>& Table() {
-    static const std::array<Mesh, 6> table{{
+const std::array<Mesh, 9>& Table() {
+    static const std::array<Mesh, 9> table{{
         {"Cube", AxisBox{Vec3(0.0f), Vec3(0.5f)}},
         {"RoundedCube", AxisBox{Vec3(0.0f), Vec3(0.5f)}},
         {"Sphere", AxisBox{Vec3(0.0f), Vec3(0.5f)}},
         {"Cylinder", AxisBox{Vec3(0.0f), Vec3(0.5f)}},
         {"Plane", AxisBox{Vec3(0.0f), Vec3(0.5f, 0.0f, 0.5f)}},
         {"Quad", AxisBox{Vec3(0.0f), Vec3(0.5f, 0.5f, 0.0f)}},
+        {"Cone", AxisBox{Vec3(0.0f), Vec3(0.5f)}},
+        {"Vase", AxisBox{Vec3(0.0f), Vec3(0.5f)}},
+        {"Bowl", AxisBox{Vec3(0.0f), Vec3(0.5f)}},
     }};
     return table;
 }

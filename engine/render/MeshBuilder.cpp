@@ -247,6 +247,72 @@ MeshData MeshBuilder::Cylinder(float radius, float height, int segments) {
     return mesh;
 }
 
+MeshData MeshBuilder::Lathe(const std::vector<Vec2>& profile, int segments) {
+    assert(profile.size() >= 2 && segments >= 3);
+    MeshData mesh;
+    const auto points = static_cast<std::uint32_t>(profile.size());
+    const auto columns = static_cast<std::uint32_t>(segments + 1);
+    // Each profile point's normal in the (radial, y) plane: the mean of its segments' outward normals.
+    std::vector<Vec2> normals(points, Vec2(0.0f));
+    for (std::uint32_t p = 0; p + 1 < points; ++p) {
+        const Vec2 along = profile[p + 1] - profile[p];
+        const Vec2 outward = glm::normalize(Vec2(along.y, -along.x));
+        normals[p] += outward;
+        normals[p + 1] += outward;
+    }
+    for (std::uint32_t i = 0; i < columns; ++i) {
+        const float angle =
+            2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+        const Vec3 radial(std::cos(angle), 0.0f, std::sin(angle));
+        for (std::uint32_t p = 0; p < points; ++p) {
+            const Vec2 normal = glm::normalize(normals[p]);
+            mesh.vertices.push_back({radial * profile[p].x + Vec3(0, profile[p].y, 0),
+                                     glm::normalize(radial * normal.x + Vec3(0, normal.y, 0))});
+        }
+    }
+    for (std::uint32_t i = 0; i + 1 < columns; ++i) {
+        for (std::uint32_t p = 0; p + 1 < points; ++p) {
+            const std::uint32_t lower = i * points + p;
+            const std::uint32_t upper = lower + 1;
+            // A point on the axis is shared by both columns: its quad is one triangle.
+            if (profile[p + 1].x <= 0.0f) {
+                mesh.indices.insert(mesh.indices.end(), {lower, upper, lower + points});
+            } else if (profile[p].x <= 0.0f) {
+                mesh.indices.insert(mesh.indices.end(), {lower, upper + points, lower + points});
+            } else {
+                AddQuad(mesh, lower, upper, upper + points, lower + points);
+            }
+        }
+    }
+    // Caps: a fan around a centre vertex at each end that has a radius, wound to face out.
+    for (const bool top : {false, true}) {
+        const Vec2 end = top ? profile.back() : profile.front();
+        if (end.x <= 0.0f) {
+            continue;
+        }
+        const float side = top ? 1.0f : -1.0f;
+        const auto center = static_cast<std::uint32_t>(mesh.vertices.size());
+        const Vec3 normal(0.0f, side, 0.0f);
+        mesh.vertices.push_back({Vec3(0.0f, end.y, 0.0f), normal});
+        for (int i = 0; i < segments; ++i) {
+            const float angle =
+                2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+            mesh.vertices.push_back({Vec3(std::cos(angle) * end.x, end.y, std::sin(angle) * end.x), normal});
+        }
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+            const std::uint32_t current = center + 1 + i;
+            const std::uint32_t next = center + 1 + (i + 1) % static_cast<std::uint32_t>(segments);
+            if (top) {
+                mesh.indices.insert(mesh.indices.end(), {center, next, current});
+            } else {
+                mesh.indices.insert(mesh.indices.end(), {center, current, next});
+            }
+        }
+    }
+    mesh.UpdateBounds();
+    return mesh;
+}
+
 MeshData MeshBuilder::Sphere(float radius, int rings, int segments) {
     assert(rings >= 2 && segments >= 3);
     MeshData mesh;

@@ -6,6 +6,8 @@
 
 #include "engine/render/MeshData.h"
 
+#include <vector>
+
 namespace furnish {
 
 class MeshBuilder {
@@ -23,6 +25,10 @@ public:
     static MeshData ChamferedBox(Vec3 size = Vec3(1.0f), float chamfer = 0.1f);
     // A cylinder along Y with smooth sides and flat caps.
     static MeshData Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 24);
+    // A solid of revolution about Y: the profile's (radius, y) points from the bottom up, turned
+    // through a full circle, with smooth normals along the profile and flat caps where its ends
+    // have a radius. A vase, a lamp shade or a bowl from a handful of points.
+    static MeshData Lathe(const std::vector<Vec2>& profile, int segments = 24);
     // A sphere of latitude rings and longitude segments with smooth normals.
     static MeshData Sphere(float radius = 0.5f, int rings = 8, int segments = 16);
     // A flat square in the XZ plane facing +Y, divided into subdivisions x subdivisions cells.

@@ -28,6 +28,16 @@ MeshLibrary::MeshLibrary() {
     const MeshHandle cylinder = Add("Cylinder", Convex(MeshBuilder::Cylinder()));
     const MeshHandle sphere = Add("Sphere", Convex(MeshBuilder::Sphere()));
     Add("Plane", Convex(MeshBuilder::Plane()));
+    // Turned shapes for furniture: a lamp shade or a pot (turned over), a vase, a bowl.
+    Add("Cone", Convex(MeshBuilder::Lathe({{0.5f, -0.5f}, {0.3f, 0.5f}})));
+    Add("Vase", MeshBuilder::Lathe({{0.28f, -0.5f},
+                                    {0.45f, -0.32f},
+                                    {0.5f, -0.1f},
+                                    {0.42f, 0.14f},
+                                    {0.22f, 0.34f},
+                                    {0.2f, 0.42f},
+                                    {0.3f, 0.5f}}));
+    Add("Bowl", Convex(MeshBuilder::Lathe({{0.25f, -0.5f}, {0.4f, -0.3f}, {0.48f, -0.05f}, {0.5f, 0.5f}})));
     Add("Quad", Convex(MeshBuilder::Quad()));
     const MeshHandle cylinderMedium =
         Add("Cylinder (12 sides)", Convex(MeshBuilder::Cylinder(0.5f, 1.0f, 12)));

@@ -85,6 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 13 * 2 + 2 * 13,
                                 12 * 2 + 2 * 12,
                                 {Vec3(0.0f), Vec3(0.5f, 1.0f, 0.5f)}},
+                      // Three profile points: two bands of quads, and a cap at each end with a radius.
+                      ShapeCase{"LatheCapped",
+                                [] {
+                                    return MeshBuilder::Lathe({{0.3f, -0.5f}, {0.5f, 0.0f}, {0.2f, 0.5f}}, 8);
+                                },
+                                9 * 3 + 2 * 9,
+                                8 * 2 * 2 + 2 * 8,
+                                {Vec3(0.0f), Vec3(0.5f, 0.5f, 0.5f)}},
+                      // A point on the axis closes the shape without a cap or a sliver triangle.
+                      ShapeCase{"LatheToAPoint",
+                                [] {
+                                    return MeshBuilder::Lathe({{0.5f, 0.0f}, {0.0f, 1.0f}}, 8);
+                                },
+                                9 * 2 + 9,
+                                8 + 8,
+                                {Vec3(0.0f, 0.5f, 0.0f), Vec3(0.5f, 0.5f, 0.5f)}},
                       ShapeCase{"Sphere",
                                 [] { return MeshBuilder::Sphere(1.0f, 4, 8); },
                                 5 * 9,
@@ -126,7 +142,8 @@ TEST(MeshBuilder, RoundedBoxWithoutRadiusIsABox) {
 
 TEST(MeshLibrary, FindsBuiltInShapesAndReplacesByName) {
     MeshLibrary library;
-    for (const char* name : {"Cube", "RoundedCube", "Cylinder", "Sphere", "Plane", "Quad"}) {
+    for (const char* name :
+         {"Cube", "RoundedCube", "Cylinder", "Sphere", "Plane", "Quad", "Cone", "Vase", "Bowl"}) {
         EXPECT_TRUE(library.Find(name).IsValid()) << name;
     }
     EXPECT_FALSE(library.Find("Sofa").IsValid());
