@@ -4,6 +4,7 @@
 #include "apps/furnish-content/DesignIconGenerator.h"
 #include "apps/furnish-content/ItemGenerator.h"
 #include "apps/furnish-content/JsonWriter.h"
+#include "apps/furnish-content/RoomFittings.h"
 #include "apps/furnish-content/RoomGenerator.h"
 #include "engine/content/JsonFile.h"
 
@@ -58,11 +59,6 @@ Result<ContentGenerator::Output> ContentGenerator::Build() const {
     if (Result<void> read = RoomGenerator::Read(rooms.Value(), layout, roomDescriptions); !read) {
         return Failure{read.Error()};
     }
-    for (const RoomDescription& room : roomDescriptions) {
-        output[(templates / "rooms" / (room.name + ".json")).string()] =
-            WithMarker(RoomGenerator::Generate(layout, room));
-    }
-
     Result<AuthoringReader> items = AuthoringReader::Open((authoring / "items.json").string());
     if (!items) {
         return Failure{items.Error()};
@@ -74,6 +70,17 @@ Result<ContentGenerator::Output> ContentGenerator::Build() const {
     for (const ItemDescription& item : itemDescriptions) {
         output[(templates / "items" / (item.name + ".json")).string()] =
             WithMarker(ItemGenerator::Generate(layout.cellSize, item));
+    }
+
+    // Fixtures may show an item's model, so the rooms are laid out once the items are known.
+    if (Result<void> resolved =
+            RoomFittings::ResolveItems(rooms.Value().File(), roomDescriptions, itemDescriptions);
+        !resolved) {
+        return Failure{resolved.Error()};
+    }
+    for (const RoomDescription& room : roomDescriptions) {
+        output[(templates / "rooms" / (room.name + ".json")).string()] =
+            WithMarker(RoomGenerator::Generate(layout, room));
     }
 
     Result<AuthoringReader> materials = AuthoringReader::Open((fs::path(_root) / "materials.json").string());

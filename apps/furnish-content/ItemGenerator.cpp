@@ -141,17 +141,29 @@ Result<ItemDescription> ItemGenerator::ReadItem(const AuthoringReader& reader, c
         item.topHeight = topHeight.Value();
     }
 
-    Result<const rapidjson::Value*> parts = reader.List(entry, "parts", site);
+    Result<std::vector<ItemPartDescription>> parts = ReadParts(reader, entry, "parts", site);
+    if (!parts) {
+        return Failure{parts.Error()};
+    }
+    item.parts = std::move(parts).Value();
+    return item;
+}
+
+Result<std::vector<ItemPartDescription>> ItemGenerator::ReadParts(const AuthoringReader& reader,
+                                                                  const rapidjson::Value& entry,
+                                                                  const char* key, const std::string& site) {
+    Result<const rapidjson::Value*> parts = reader.List(entry, key, site);
     if (!parts) {
         return Failure{parts.Error()};
     }
     if (parts.Value()->Empty()) {
-        return reader.Fault(site, "parts: the model needs at least one part");
+        return reader.Fault(site, fmt::format("{}: the model needs at least one part", key));
     }
+    std::vector<ItemPartDescription> list;
     std::set<std::string> partNames;
     for (rapidjson::SizeType index = 0; index < parts.Value()->Size(); ++index) {
         const rapidjson::Value& part = (*parts.Value())[index];
-        const std::string partSite = fmt::format("{}: parts[{}]", site, index);
+        const std::string partSite = fmt::format("{}: {}[{}]", site, key, index);
         if (!part.IsObject()) {
             return reader.Fault(partSite, "expected an object");
         }
@@ -177,10 +189,19 @@ Result<ItemDescription> ItemGenerator::ReadItem(const AuthoringReader& reader, c
             return reader.Fault(partSite, fmt::format("another part is named '{}'; part names make up paths",
                                                       partName.Value()));
         }
-        item.parts.push_back({partName.Value(), mesh.Value(), material.Value(), position.Value(),
-                              size.Value(), rotation.Value()});
+        list.push_back({partName.Value(), mesh.Value(), material.Value(), position.Value(), size.Value(),
+                        rotation.Value()});
     }
-    return item;
+    return list;
+}
+
+json ItemGenerator::Parts(const std::vector<ItemPartDescription>& parts) {
+    json children = json::array();
+    for (const ItemPartDescription& part : parts) {
+        children.push_back(TemplateJson::MeshPart(part.name, part.mesh, part.material, part.position,
+                                                  part.size, part.rotation));
+    }
+    return children;
 }
 
 json ItemGenerator::Generate(double cellSize, const ItemDescription& item) {
@@ -222,12 +243,7 @@ json ItemGenerator::Generate(double cellSize, const ItemDescription& item) {
     // Child 1: the visible model.
     json model = json::object();
     model["name"] = "Model";
-    json parts = json::array();
-    for (const ItemPartDescription& part : item.parts) {
-        parts.push_back(TemplateJson::MeshPart(part.name, part.mesh, part.material, part.position, part.size,
-                                               part.rotation));
-    }
-    model["children"] = std::move(parts);
+    model["children"] = Parts(item.parts);
 
     root["children"] = json::array({std::move(surface), std::move(model)});
     return root;

@@ -26,6 +26,12 @@ public:
                              std::vector<ItemDescription>& items);
     // The item template of one description.
     static nlohmann::ordered_json Generate(double cellSize, const ItemDescription& item);
+    // The parts of a model listed under `key` of `entry`, at least one, their names unique.
+    static Result<std::vector<ItemPartDescription>> ReadParts(const AuthoringReader& reader,
+                                                              const rapidjson::Value& entry, const char* key,
+                                                              const std::string& site);
+    // The model's parts as children of an object.
+    static nlohmann::ordered_json Parts(const std::vector<ItemPartDescription>& parts);
     // The controller class of a kind ("Floor" -> "InteriorObjectFloorController"), empty for an unknown kind.
     static std::string ControllerOf(const std::string& kind);
 

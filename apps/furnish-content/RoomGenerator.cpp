@@ -1,9 +1,12 @@
 #include "apps/furnish-content/RoomGenerator.h"
 
+#include "apps/furnish-content/FloorPattern.h"
+#include "apps/furnish-content/RoomFittings.h"
 #include "apps/furnish-content/TemplateJson.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <set>
 
 namespace furnish {
@@ -97,7 +100,9 @@ Result<RoomDescription> RoomGenerator::ReadRoom(const AuthoringReader& reader, c
     if (!entry.IsObject()) {
         return reader.Fault(site, "expected an object");
     }
-    if (Result<void> known = reader.OnlyKnown(entry, site, {"name", "countX", "countZ", "groups", "designs"});
+    if (Result<void> known = reader.OnlyKnown(entry, site,
+                                              {"name", "countX", "countZ", "groups", "fixtures", "openings",
+                                               "lights", "doorMaterial", "designs"});
         !known) {
         return Failure{known.Error()};
     }
@@ -174,6 +179,18 @@ Result<RoomDescription> RoomGenerator::ReadRoom(const AuthoringReader& reader, c
     if (!hasFloorGroup) {
         return reader.Fault(site, "needs at least one group of kind \"Floor\"");
     }
+    if (Result<void> fittings = RoomFittings::Read(reader, entry, site, room); !fittings) {
+        return Failure{fittings.Error()};
+    }
+    bool anyFree = false;
+    for (int z = 0; z < room.countZ && !anyFree; ++z) {
+        for (int x = 0; x < room.countX && !anyFree; ++x) {
+            anyFree = !room.Blocked(x, z);
+        }
+    }
+    if (!anyFree) {
+        return reader.Fault(site, "its fixtures and openings leave no cell free");
+    }
 
     Result<const rapidjson::Value*> designs = reader.List(entry, "designs", site);
     if (!designs) {
@@ -186,8 +203,9 @@ Result<RoomDescription> RoomGenerator::ReadRoom(const AuthoringReader& reader, c
         if (!design.IsObject()) {
             return reader.Fault(designSite, "expected an object");
         }
-        if (Result<void> known =
-                reader.OnlyKnown(design, designSite, {"name", "icon", "floor", "walls", "trim", "wainscot"});
+        if (Result<void> known = reader.OnlyKnown(
+                design, designSite,
+                {"name", "icon", "floor", "walls", "trim", "wainscot", "pattern", "accent", "areas"});
             !known) {
             return Failure{known.Error()};
         }
@@ -209,13 +227,80 @@ Result<RoomDescription> RoomGenerator::ReadRoom(const AuthoringReader& reader, c
                                             "picker tells designs apart by their icon",
                                             icon.Value()));
         }
-        room.designs.push_back(
-            {designName.Value(), icon.Value(), floor.Value(), walls.Value(), trim.Value(), wainscot.Value()});
+        RoomDesignDescription description;
+        description.name = designName.Value();
+        description.icon = icon.Value();
+        description.floor = floor.Value();
+        description.walls = walls.Value();
+        description.trim = trim.Value();
+        description.wainscot = wainscot.Value();
+        Result<FloorLookDescription> look = ReadLook(reader, design, designSite, floor.Value());
+        if (!look) {
+            return Failure{look.Error()};
+        }
+        description.pattern = look.Value().pattern;
+        description.accent = look.Value().accent;
+        if (design.HasMember("areas")) {
+            Result<const rapidjson::Value*> areas = reader.List(design, "areas", designSite);
+            if (!areas) {
+                return Failure{areas.Error()};
+            }
+            for (rapidjson::SizeType areaIndex = 0; areaIndex < areas.Value()->Size(); ++areaIndex) {
+                const rapidjson::Value& area = (*areas.Value())[areaIndex];
+                const std::string areaSite = fmt::format("{}: areas[{}]", designSite, areaIndex);
+                if (!area.IsObject()) {
+                    return reader.Fault(areaSite, "expected an object");
+                }
+                if (Result<void> known =
+                        reader.OnlyKnown(area, areaSite, {"group", "floor", "pattern", "accent"});
+                    !known) {
+                    return Failure{known.Error()};
+                }
+                Result<std::string> group = reader.Text(area, "group", areaSite);
+                Result<std::string> areaFloor = reader.Text(area, "floor", areaSite);
+                if (!group || !areaFloor) {
+                    return Failure{!group ? group.Error() : areaFloor.Error()};
+                }
+                const bool known =
+                    std::any_of(room.groups.begin(), room.groups.end(),
+                                [&](const FloorGroupDescription& g) { return g.name == group.Value(); });
+                if (!known) {
+                    return reader.Fault(areaSite,
+                                        fmt::format("group: the room has no group '{}'", group.Value()));
+                }
+                Result<FloorLookDescription> areaLook = ReadLook(reader, area, areaSite, areaFloor.Value());
+                if (!areaLook) {
+                    return Failure{areaLook.Error()};
+                }
+                description.areas.push_back({group.Value(), areaLook.Value()});
+            }
+        }
+        room.designs.push_back(std::move(description));
     }
     if (room.designs.size() < 2 || room.designs.size() > 4) {
         return reader.Fault(site, "needs 2 to 4 designs for the design picker");
     }
     return room;
+}
+
+Result<FloorLookDescription> RoomGenerator::ReadLook(const AuthoringReader& reader,
+                                                     const rapidjson::Value& entry, const std::string& site,
+                                                     const std::string& floor) {
+    Result<std::string> pattern = reader.OptionalText(entry, "pattern", site, "Plain");
+    Result<std::string> accent = reader.OptionalText(entry, "accent", site, "");
+    if (!pattern || !accent) {
+        return Failure{!pattern ? pattern.Error() : accent.Error()};
+    }
+    if (!FloorPattern::Known(pattern.Value())) {
+        return reader.Fault(site,
+                            fmt::format("pattern: expected \"Plain\", \"Planks\", \"Tiles\", \"Checker\" or "
+                                        "\"Border\", got \"{}\"",
+                                        pattern.Value()));
+    }
+    if ((pattern.Value() == "Plain") != accent.Value().empty()) {
+        return reader.Fault(site, "accent: a pattern needs an accent material, and a plain floor none");
+    }
+    return FloorLookDescription{floor, pattern.Value(), accent.Value()};
 }
 
 json RoomGenerator::Cells(const RoomLayout& layout, const RoomDescription& room) {
@@ -231,8 +316,14 @@ json RoomGenerator::Cells(const RoomLayout& layout, const RoomDescription& room)
             for (int x = group.fromX; x <= group.toX; ++x) {
                 const Triple position{grid.minX + (x + 0.5) * layout.cellSize, 0.0,
                                       grid.minZ + (z + 0.5) * layout.cellSize};
-                cells.push_back(
-                    TemplateJson::Instance(FLOOR_CELL_TEMPLATE, TemplateJson::CellName(x, z), position));
+                json cell =
+                    TemplateJson::Instance(FLOOR_CELL_TEMPLATE, TemplateJson::CellName(x, z), position);
+                // A cell under a fixture or in front of an opening is laid out but switched off, so
+                // no ray finds it and no item can claim it, while the grid keeps its shape.
+                if (room.Blocked(x, z)) {
+                    cell["active"] = false;
+                }
+                cells.push_back(std::move(cell));
             }
         }
         object["children"] = std::move(cells);
@@ -262,6 +353,26 @@ json RoomGenerator::Design(const RoomLayout& layout, const RoomDescription& room
     parts.push_back(TemplateJson::MeshPart("EdgeMinZ", "Cube", design.trim,
                                            {grid.CenterX() + t / 2, y - slab / 2 + 0.01, grid.minZ - 0.03},
                                            {grid.Width() + t, slab + 0.02, 0.06}));
+    FloorPattern::Add(parts, "Floor", {grid.minX, grid.maxX, grid.minZ, grid.maxZ, y},
+                      {design.floor, design.pattern, design.accent}, layout.cellSize);
+    // A group laid differently covers the floor's own pattern with a slab of its own.
+    for (const FloorAreaDescription& area : design.areas) {
+        for (const FloorGroupDescription& group : room.groups) {
+            if (group.name != area.group) {
+                continue;
+            }
+            const double lift = 2 * FloorPattern::STRIP_HEIGHT;
+            const FloorPattern::Area extent{grid.minX + group.fromX * layout.cellSize,
+                                            grid.minX + (group.toX + 1) * layout.cellSize,
+                                            grid.minZ + group.fromZ * layout.cellSize,
+                                            grid.minZ + (group.toZ + 1) * layout.cellSize, y + lift};
+            parts.push_back(TemplateJson::MeshPart(
+                "Area" + group.name, "Cube", area.look.material,
+                {(extent.minX + extent.maxX) / 2, y + lift / 2, (extent.minZ + extent.maxZ) / 2},
+                {extent.maxX - extent.minX, lift, extent.maxZ - extent.minZ}));
+            FloorPattern::Add(parts, "Area" + group.name, extent, area.look, layout.cellSize);
+        }
+    }
     parts.push_back(TemplateJson::MeshPart("WallX", "Cube", design.walls,
                                            {grid.maxX + t / 2, y + h / 2, grid.CenterZ() + t / 2},
                                            {t, h, grid.Depth() + t}));
@@ -294,6 +405,7 @@ json RoomGenerator::Design(const RoomLayout& layout, const RoomDescription& room
     parts.push_back(TemplateJson::MeshPart("CapZ", "Cube", design.trim,
                                            {grid.CenterX(), y + h + 0.03, grid.maxZ + t / 2},
                                            {grid.Width() + 0.04, 0.06, t + 0.04}));
+    RoomFittings::AddOpenings(parts, layout, room, design);
     // The shell throws no shadow: the light comes from the open sides, so its shadows would
     // fall outside the room, and leaving it out keeps the shadow map's texels on the furniture.
     for (json& part : parts) {
@@ -329,8 +441,19 @@ json RoomGenerator::Generate(const RoomLayout& layout, const RoomDescription& ro
     const FloorGroupDescription& firstGroup = room.groups.front();
     json floorCreater = TemplateJson::Component("FloorCreater");
     floorCreater["id"] = "floorCreater";
-    floorCreater["_floorObject"] = fmt::format("{}/Cells/{}/{}", room.name, firstGroup.name,
-                                               TemplateJson::CellName(firstGroup.fromX, firstGroup.fromZ));
+    // The cell that gives the grid's cell size: the first of the first group that is in use.
+    int firstX = firstGroup.fromX;
+    int firstZ = firstGroup.fromZ;
+    for (int z = firstGroup.toZ; z >= firstGroup.fromZ; --z) {
+        for (int x = firstGroup.toX; x >= firstGroup.fromX; --x) {
+            if (!room.Blocked(x, z)) {
+                firstX = x;
+                firstZ = z;
+            }
+        }
+    }
+    floorCreater["_floorObject"] =
+        fmt::format("{}/Cells/{}/{}", room.name, firstGroup.name, TemplateJson::CellName(firstX, firstZ));
     floorCreater["_countX"] = room.countX;
     floorCreater["_countZ"] = room.countZ;
     json grid0 = json::object();
@@ -378,6 +501,9 @@ json RoomGenerator::Generate(const RoomLayout& layout, const RoomDescription& ro
     designsObject["name"] = "Designs";
     designsObject["children"] = std::move(designs);
     children.push_back(std::move(designsObject));
+    if (!room.fixtures.empty() || !room.lights.empty()) {
+        children.push_back(RoomFittings::Fixtures(layout, room));
+    }
 
     root["children"] = std::move(children);
     return root;

@@ -27,6 +27,9 @@ public:
 private:
     static Result<RoomDescription> ReadRoom(const AuthoringReader& reader, const rapidjson::Value& entry,
                                             const std::string& site);
+    // A floor look's "pattern" and "accent" members, with the floor material given.
+    static Result<FloorLookDescription> ReadLook(const AuthoringReader& reader, const rapidjson::Value& entry,
+                                                 const std::string& site, const std::string& floor);
     static nlohmann::ordered_json Cells(const RoomLayout& layout, const RoomDescription& room);
     static nlohmann::ordered_json Design(const RoomLayout& layout, const RoomDescription& room,
                                          const RoomDesignDescription& design, bool active);

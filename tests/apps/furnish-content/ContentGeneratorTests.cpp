@@ -3,6 +3,9 @@
 #include "tests/apps/furnish-content/ContentFixture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <set>
 
 namespace furnish::test {
 namespace {
@@ -86,6 +89,88 @@ TEST(ContentGenerator, LaysOutOneCellPerGridPositionUnderItsGroup) {
         << room;
 }
 
+// The generated room as JSON, without its marker line.
+nlohmann::ordered_json RoomJson(const ContentGenerator::Output& output, const std::filesystem::path& file) {
+    const std::string& text = output.at(file.string());
+    return nlohmann::ordered_json::parse(text.substr(text.find('\n') + 1), nullptr, true, true);
+}
+
+// The child of a JSON object by name; fails the test when there is none.
+const nlohmann::ordered_json& ChildNamed(const nlohmann::ordered_json& object, const std::string& name) {
+    static const nlohmann::ordered_json none = nlohmann::ordered_json::object();
+    const auto children = object.find("children");
+    for (const nlohmann::ordered_json& child :
+         children != object.end() ? *children : static_cast<const nlohmann::ordered_json&>(none)) {
+        if (child.value("name", "") == name) {
+            return child;
+        }
+    }
+    ADD_FAILURE() << "no child " << name;
+    return none;
+}
+
+TEST(ContentGenerator, FixturesAndOpeningsSwitchOffTheirCellsAndDesignsDrawTheirFloors) {
+    ContentFixture content(false);
+    content.Write("authoring/rooms.json", R"({"rooms": [{"name": "Den", "countX": 4, "countZ": 3,
+        "groups": [{"name": "Main", "kind": "Floor", "from": [0, 0], "to": [3, 1]},
+                   {"name": "Nook", "kind": "Floor", "from": [0, 2], "to": [3, 2]}],
+        "fixtures": [{"name": "Shelf", "from": [0, 0], "to": [1, 0], "item": "Crate"}],
+        "openings": [{"name": "Door", "kind": "Door", "wall": "X", "cells": [2, 2]},
+                     {"name": "Window", "kind": "Window", "wall": "Z", "cells": [3, 3]}],
+        "lights": [{"name": "Lamp", "wall": "Z", "at": 1}],
+        "designs": [{"name": "A", "icon": "Den_A", "floor": "FloorOak", "walls": "WallPeach", "trim": "Trim",
+                     "pattern": "Tiles", "accent": "Trim"},
+                    {"name": "B", "icon": "Den_B", "floor": "FloorAsh", "walls": "WallSage", "trim": "Trim",
+                     "areas": [{"group": "Nook", "floor": "FloorOak", "pattern": "Planks", "accent": "Trim"}]}]}]})");
+    content.Write("authoring/items.json", R"({"items": [{"name": "Crate", "kind": "Floor", "cells": [2, 1],
+        "height": 0.5, "parts": [{"name": "Body", "mesh": "Cube", "material": "FloorOak", "position": [0, 0.25, 0], "size": [1, 0.5, 0.5]},
+                                 {"name": "Lid", "mesh": "RoundedCube", "material": "Trim", "position": [0, 0.5, 0], "size": [1, 0.1, 0.5]}]}]})");
+    content.Write("materials.json", TINY_MATERIALS);
+    Result<ContentGenerator::Output> output = ContentGenerator(content.root.string()).Build();
+    ASSERT_TRUE(output) << output.Error();
+    const nlohmann::ordered_json room = RoomJson(output.Value(), content.root / "templates/rooms/Den.json");
+
+    // The fixture's two cells and the cells in front of the door (x = 3, z = 2) and of the window
+    // (x = 3, z = 2 again) are laid out but off; every other cell is on.
+    std::set<std::string> off;
+    std::size_t cells = 0;
+    for (const nlohmann::ordered_json& group : ChildNamed(room, "Cells")["children"]) {
+        for (const nlohmann::ordered_json& cell : group["children"]) {
+            ++cells;
+            if (!cell.value("active", true)) {
+                off.insert(cell["name"].get<std::string>());
+            }
+        }
+    }
+    EXPECT_EQ(cells, 12u);
+    EXPECT_EQ(off, (std::set<std::string>{"Cell_00_00", "Cell_01_00", "Cell_03_02"}));
+    // The cell that gives the grid's cell size is one in use.
+    EXPECT_EQ(room["children"][0]["components"][0]["_floorObject"], "Den/Cells/Main/Cell_02_00");
+
+    // The fixture shows the item's parts over the middle of its cells, on the floor; the lamp is
+    // beside it.
+    const nlohmann::ordered_json& fixtures = ChildNamed(room, "Fixtures");
+    const nlohmann::ordered_json& shelf = ChildNamed(fixtures, "Shelf");
+    EXPECT_EQ(shelf["position"], nlohmann::ordered_json::parse("[-0.5, -0.22, -2.25]"));
+    ASSERT_EQ(shelf["children"].size(), 2u);
+    EXPECT_EQ(shelf["children"][1]["name"], "Lid");
+    EXPECT_EQ(ChildNamed(fixtures, "LampBulb")["components"][0]["materials"][0], "Glow");
+
+    // Design A lays grout on the cell grid: three lines across x and two across z. Design B covers
+    // the nook with its own planks, and its door and window frames take the trim.
+    const nlohmann::ordered_json& designs = ChildNamed(room, "Designs");
+    std::size_t grout = 0;
+    for (const nlohmann::ordered_json& part : ChildNamed(designs, "Design_A")["children"]) {
+        grout += part["name"].get<std::string>().starts_with("FloorGrout") ? 1 : 0;
+    }
+    EXPECT_EQ(grout, 5u);
+    const nlohmann::ordered_json& b = ChildNamed(designs, "Design_B");
+    EXPECT_EQ(ChildNamed(b, "AreaNook")["components"][0]["materials"][0], "FloorOak");
+    EXPECT_EQ(ChildNamed(b, "AreaNookSeam01")["components"][0]["materials"][0], "Trim");
+    EXPECT_EQ(ChildNamed(b, "DoorJambLeft")["components"][0]["materials"][0], "Trim");
+    EXPECT_EQ(ChildNamed(b, "WindowGlass")["components"][0]["materials"][0], "WindowSky");
+}
+
 TEST(ContentGenerator, DrawsEachDesignIconInItsMaterialsColours) {
     ContentFixture content(false);
     content.Write("authoring/rooms.json", R"({"rooms": [{"name": "Tiny", "countX": 1, "countZ": 1,
@@ -125,7 +210,7 @@ TEST(ContentGenerator, DrawsEachDesignIconInItsMaterialsColours) {
 
 struct BadDescription {
     const char* name;
-    const char* rooms;
+    std::string rooms;
     const char* items;
     const char* words;
 };
@@ -146,6 +231,15 @@ const char* GOOD_ROOMS = R"({"rooms": [{"name": "R", "countX": 2, "countZ": 2,
     "groups": [{"name": "G", "kind": "Floor", "from": [0, 0], "to": [1, 1]}],
     "designs": [{"name": "A", "icon": "A", "floor": "F", "walls": "W", "trim": "T"},
                 {"name": "B", "icon": "B", "floor": "F", "walls": "W", "trim": "T"}]}]})";
+
+// A good 2 x 2 room with the fittings given spliced in before its designs.
+std::string FittedRoom(const char* fittings) {
+    return std::string(R"({"rooms": [{"name": "R", "countX": 2, "countZ": 2,
+        "groups": [{"name": "G", "kind": "Floor", "from": [0, 0], "to": [1, 1]}],)") +
+           fittings + R"(
+        "designs": [{"name": "A", "icon": "A", "floor": "F", "walls": "W", "trim": "T"},
+                    {"name": "B", "icon": "B", "floor": "F", "walls": "W", "trim": "T"}]}]})";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContentGeneratorFaults,
@@ -177,6 +271,44 @@ INSTANTIATE_TEST_SUITE_P(
             "MisspeltMember", GOOD_ROOMS,
             R"({"items": [{"name": "X", "kind": "Floor", "cels": [1, 1], "height": 1, "parts": []}]})",
             "unknown member 'cels'"},
+        BadDescription{
+            "FixtureOutsideTheGrid", FittedRoom(R"("fixtures": [{"name": "F", "from": [1, 1], "to": [2, 1],
+                           "parts": [{"name": "P", "mesh": "Cube", "material": "F", "position": [0, 0, 0], "size": [1, 1, 1]}]}],)"),
+            R"({"items": []})",
+            "rooms.json: rooms[0] (R): fixtures[0]: from/to must be corners inside the 2 x 2 grid"},
+        BadDescription{"FixtureWithItemAndParts", FittedRoom(R"("fixtures": [{"name": "F", "from": [0, 0],
+                           "to": [0, 0], "item": "X", "parts": [{"name": "P", "mesh": "Cube", "material": "F", "position": [0, 0, 0], "size": [1, 1, 1]}]}],)"),
+                       R"({"items": []})", "fixtures[0]: expected either \"item\" or \"parts\""},
+        BadDescription{
+            "FixtureOfAnUnknownItem",
+            FittedRoom(R"("fixtures": [{"name": "F", "from": [0, 0], "to": [0, 0], "item": "Ghost"}],)"),
+            R"({"items": []})", "room R: fixture F: item: no item 'Ghost' is described"},
+        BadDescription{
+            "OpeningBeyondItsWall",
+            FittedRoom(R"("openings": [{"name": "D", "kind": "Door", "wall": "X", "cells": [1, 2]}],)"),
+            R"({"items": []})", "openings[0]: cells: expected the first and last of the wall's 2 cells"},
+        BadDescription{
+            "OpeningInNoWall",
+            FittedRoom(R"("openings": [{"name": "D", "kind": "Door", "wall": "Y", "cells": [0, 0]}],)"),
+            R"({"items": []})", "openings[0]: wall: expected \"X\" or \"Z\""},
+        BadDescription{"NothingLeftFree",
+                       FittedRoom(R"("fixtures": [{"name": "F", "from": [0, 0], "to": [1, 1],
+                           "parts": [{"name": "P", "mesh": "Cube", "material": "F", "position": [0, 0, 0], "size": [1, 1, 1]}]}],)"),
+                       R"({"items": []})", "its fixtures and openings leave no cell free"},
+        BadDescription{"UnknownPattern", R"({"rooms": [{"name": "R", "countX": 1, "countZ": 1,
+            "groups": [{"name": "G", "kind": "Floor", "from": [0, 0], "to": [0, 0]}],
+            "designs": [{"name": "A", "icon": "A", "floor": "F", "walls": "W", "trim": "T", "pattern": "Zigzag",
+                         "accent": "T"}]}]})",
+                       R"({"items": []})", "designs[0]: pattern: expected \"Plain\""},
+        BadDescription{"PatternWithoutAccent", R"({"rooms": [{"name": "R", "countX": 1, "countZ": 1,
+            "groups": [{"name": "G", "kind": "Floor", "from": [0, 0], "to": [0, 0]}],
+            "designs": [{"name": "A", "icon": "A", "floor": "F", "walls": "W", "trim": "T", "pattern": "Tiles"}]}]})",
+                       R"({"items": []})", "accent: a pattern needs an accent material"},
+        BadDescription{"AreaOfAnUnknownGroup", R"({"rooms": [{"name": "R", "countX": 1, "countZ": 1,
+            "groups": [{"name": "G", "kind": "Floor", "from": [0, 0], "to": [0, 0]}],
+            "designs": [{"name": "A", "icon": "A", "floor": "F", "walls": "W", "trim": "T",
+                         "areas": [{"group": "Porch", "floor": "F"}]}]}]})",
+                       R"({"items": []})", "areas[0]: group: the room has no group 'Porch'"},
         BadDescription{"TopLargerThanFootprint", GOOD_ROOMS,
                        R"({"items": [{"name": "X", "kind": "Floor", "cells": [1, 1], "height": 1,
                            "top": {"cells": [2, 1], "height": 1}, "parts": []}]})",
