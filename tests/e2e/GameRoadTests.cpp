@@ -10,6 +10,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,20 @@
 namespace {
 using furnish::test::FurnishRun;
 using furnish::test::StoreFile;
+
+// How many levels the game scene's list holds, read from the content as it ships.
+int LevelCount() {
+    std::ifstream file(std::filesystem::path(std::getenv("FURNISH_SOURCE_DIR")) /
+                       "content/scenes/Game_Scene.json");
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    const std::size_t list = text.find("\"_levels\"");
+    const std::size_t end = text.find(']', list);
+    int count = 0;
+    for (std::size_t at = text.find("\"Level", list); at < end; at = text.find("\"Level", at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 class GameRoadTest : public ::testing::Test {
 protected:
@@ -146,18 +161,23 @@ TEST_F(GameRoadTest, RestartAsksOnlyOnceSomethingIsPlacedAndRebuildsOnlyOnYes) {
 }
 
 TEST_F(GameRoadTest, FinishingTheLastLevelOfTheListIsCelebratedBeforeTheListStartsAgain) {
-    // Twelve levels in the list: the bot plays the twelfth and the thirteenth (the first again).
-    ASSERT_TRUE(Store({{"current_level_key", 12}}));
+    // The bot plays the list's last level and the one after it (the first again).
+    const int last = LevelCount();
+    ASSERT_GT(last, 1);
+    const auto built = [](int level) {
+        return "level_built " + std::to_string(level);
+    };
+    ASSERT_TRUE(Store({{"current_level_key", last}}));
     ASSERT_EQ(_run.Run("--headless --bot --bot-levels 2 --data-dir " + _run.Path("data") + " --trace " +
                        _run.Path("trace.jsonl")),
               0)
         << Output();
     const std::vector<std::string> road = Road();
-    EXPECT_TRUE(InOrder(road, {"level_built 12", "bus OnNextLevel", "level_built 13", "screen_shown Main",
-                               "all_rooms_done", "bus OnNextLevel", "level_built 14"}))
+    EXPECT_TRUE(InOrder(road, {built(last), "bus OnNextLevel", built(last + 1), "screen_shown Main",
+                               "all_rooms_done", "bus OnNextLevel", built(last + 2)}))
         << ::testing::PrintToString(road);
     EXPECT_EQ(std::count(road.begin(), road.end(), "all_rooms_done"), 1);
-    EXPECT_EQ(StoredInt("current_level_key"), 14);
+    EXPECT_EQ(StoredInt("current_level_key"), last + 2);
 }
 
 // A disk that fills up or cannot be written at all: the game plays on, its analytics events wait

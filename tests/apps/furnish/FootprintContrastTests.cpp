@@ -1,5 +1,6 @@
 // The footprint's state colours stand out from every floor of the game: each
-// floor material a room design lays and each carpet's, read from the content as
+// floor material a room design lays (with the accent its pattern draws and the
+// floors of its areas) and each carpet's, read from the content as
 // it ships, is compared with both colours as they are drawn over it (their
 // border is the colour at its own opacity), by the relative-luminance contrast
 // of WCAG. The same holds for players who see the screen otherwise: in
@@ -121,6 +122,17 @@ std::set<std::string> FloorMaterials(const std::string& contentRoot) {
     for (const rapidjson::Value& room : rooms["rooms"].GetArray()) {
         for (const rapidjson::Value& design : room["designs"].GetArray()) {
             floors.insert(design["floor"].GetString());
+            if (design.HasMember("accent")) {
+                floors.insert(design["accent"].GetString());
+            }
+            if (design.HasMember("areas")) {
+                for (const rapidjson::Value& area : design["areas"].GetArray()) {
+                    floors.insert(area["floor"].GetString());
+                    if (area.HasMember("accent")) {
+                        floors.insert(area["accent"].GetString());
+                    }
+                }
+            }
         }
     }
     for (const rapidjson::Value& item : items["items"].GetArray()) {
