@@ -363,6 +363,18 @@ void ContentChecker::CheckRoom(const Template& loaded, const TemplateView& view)
         cellXs.push_back(bounds.center.x);
         cellZs.push_back(bounds.center.z);
     }
+    // A floor group holds cells only: anything else there is a cell that lost what made it one,
+    // most often its "template", and the grid has a hole where it stood.
+    for (const ConnectingCellsParentFloor* group : TemplateView::All<ConnectingCellsParentFloor>(root)) {
+        const SceneObject& owner = group->Owner();
+        for (std::size_t index = 0; index < owner.ChildCount(); ++index) {
+            const SceneObject& child = *owner.Child(index);
+            if (!child.GetComponent<PlacementCell>()) {
+                Fault(file, view.PathOf(child),
+                      "sits in a floor cell group but is no placement cell (has it lost its \"template\"?)");
+            }
+        }
+    }
     if (!grid) {
         Fault(file, root.Name(), "has no floor cells");
         return;

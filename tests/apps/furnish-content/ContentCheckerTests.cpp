@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     "{\"template\": \"cells/FloorCell\", \"name\": \"Cell_00_00\",",
                                     "{\"name\": \"Cell_00_00\",");
                       },
-                      "rooms/Bedroom.json", "99 cells in 10 columns and 10 rows"},
+                      "rooms/Bedroom.json",
+                      "Bedroom/Cells/Floor/Cell_00_00: sits in a floor cell group but is no placement cell"},
         BrokenContent{"MaterialWithAnUnknownKey",
                       [](const ContentFixture& c) {
                           c.Replace("materials.json", "\"FloorOak\": {\"shader\": \"StandartGlow\",",
