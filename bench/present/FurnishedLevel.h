@@ -66,6 +66,7 @@ public:
     ScenePresenter& Presenter() { return *_presenter; }
     OffscreenContext& Context() { return *_context; }
     PointerInput& Input() { return _setup.Input(); }
+    Engine& GetEngine() { return _setup.GetEngine(); }
 
 private:
     // A screen point over the top of the object's collider where a press reaches the object (no

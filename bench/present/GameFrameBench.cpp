@@ -4,13 +4,16 @@
 // scene presenter (SceneRenderListBuilder, then the Renderer), waited for with
 // glFinish. Three states: the room at rest; its largest standing item held and
 // moved a little every frame; its largest carpet held the same way, which
-// fades every other item as the game does. Only the drawing is timed; the
+// fades every other item as the game does; and the room at rest under the
+// celebrations (confetti and sparkles). Only the drawing is timed; the
 // game's own frame before it is reported apart as gameMs.
 
 #include "bench/present/DragCycleBench.h"
 #include "bench/present/FurnishedLevel.h"
 #include "bench/support/ProcessCpuTime.h"
 
+#include "game/gameplay/GameEvents.h"
+#include "game/gui/FeedbackEffects.h"
 #include "game/interiors/InteriorObjectController.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +31,7 @@ enum class Activity {
     AtRest,         // nothing is touched
     DraggingItem,   // the largest item standing on the floor is held and moved
     DraggingCarpet, // the largest carpet is held and moved; the other items fade
+    Celebrating,    // the last placement's sparkles and then Ready's confetti, once a second
 };
 
 // Frames drawn before timing: the lift and fade animations play out and the shader variants compile.
@@ -90,9 +94,26 @@ void GameFrame(benchmark::State& state, Activity activity) {
         what = item->Owner().Name() + " dragged";
     }
     int frame = 0;
+    FeedbackEffects* effects = game.GetEngine().Scenes().FindComponent<FeedbackEffects>();
+    InteriorObjectController* sparkled = nullptr;
+    if (activity == Activity::Celebrating) {
+        Vec2 unused(0.0f);
+        sparkled = game.LargestReachableItem(false, unused);
+        if (!effects || !sparkled) {
+            state.SkipWithError("no effects on the interface, or no placed item to sparkle on");
+            return;
+        }
+        what = "confetti and sparkles";
+    }
     const auto gameFrame = [&] {
         if (item) {
             game.Input().QueueMove(press + SweepFraction(frame) * sweep);
+        }
+        // The last placement over and over, as the game plays it: sparkles on the item's cells,
+        // then confetti from the item once they are over.
+        if (sparkled && frame % 60 == 0) {
+            effects->SparkleOnCells(*sparkled);
+            GameEvents::OnAllInteriorsPlaced.Raise();
         }
         ++frame;
         game.Frame();
@@ -104,6 +125,8 @@ void GameFrame(benchmark::State& state, Activity activity) {
     double cpuSeconds = 0.0;
     double gameSeconds = 0.0;
     double castersDrawn = 0.0;
+    double cacheRedraws = 0.0;
+    double changedPixels = 0.0;
     for (auto _ : state) {
         const auto gameStart = std::chrono::steady_clock::now();
         gameFrame();
@@ -115,6 +138,9 @@ void GameFrame(benchmark::State& state, Activity activity) {
         gameSeconds += SecondsBetween(gameStart, renderStart);
         state.SetIterationTime(SecondsBetween(renderStart, renderEnd));
         castersDrawn += game.Presenter().LastFrameStats().shadowCastersDrawn;
+        cacheRedraws += game.Presenter().LastFrameStats().viewCacheDrawn ? 1.0 : 0.0;
+        changedPixels += static_cast<double>(game.Presenter().LastFrameStats().changed.width) *
+                         game.Presenter().LastFrameStats().changed.height;
     }
     const auto iterations = static_cast<double>(state.iterations());
     const RenderStats& stats = game.Presenter().LastFrameStats();
@@ -124,6 +150,9 @@ void GameFrame(benchmark::State& state, Activity activity) {
     state.counters["triangles"] = stats.triangles;
     // Casters drawn into the shadow map per frame: none while nothing moves.
     state.counters["shadowCasters"] = castersDrawn / iterations;
+    // Frames that drew the view cache again, and the pixels a frame changed, on average.
+    state.counters["cacheRedraws"] = cacheRedraws / iterations;
+    state.counters["changedPixels"] = changedPixels / iterations;
     state.counters["meshDraws"] = static_cast<double>(game.Presenter().LastList().meshes.size());
     state.counters["fadedDraws"] = stats.translucentDraws;
     // Draws of the placement cells' white planes, which the game never shows: must stay 0.
@@ -144,6 +173,9 @@ BENCHMARK_CAPTURE(GameFrame, DraggingItem, Activity::DraggingItem)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(GameFrame, DraggingCarpet, Activity::DraggingCarpet)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GameFrame, Celebrating, Activity::Celebrating)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "game/gui/AllRoomsDoneBanner.h"
 #include "game/gui/ConfirmDialog.h"
+#include "game/gui/FeedbackEffects.h"
 #include "game/gui/GUIDesignController.h"
 #include "game/gui/GUIDesignItem.h"
 #include "game/gui/GUIManager.h"
@@ -38,6 +39,7 @@ void RegisterGuiComponents(ComponentRegistry& registry) {
     registry.Register<AllRoomsDoneBanner>("AllRoomsDoneBanner");
     registry.Register<SettingsScreen>("SettingsScreen");
     registry.Register<SettingsOpener>("SettingsOpener");
+    registry.Register<FeedbackEffects>("FeedbackEffects");
 }
 
 } // namespace furnish

@@ -54,6 +54,7 @@ constexpr float HOP_SECONDS = 0.25f;
 } // namespace
 
 const int InteriorObjectController::IsTaken = Animator::StringToHash("IsTaken");
+const int InteriorObjectController::Placed = Animator::StringToHash("Placed");
 
 void InteriorObjectController::Initialize() {
     SceneObject& item = Owner();
@@ -294,6 +295,11 @@ void InteriorObjectController::OnPointerUp(const PointerEventData& eventData) {
             .Field("cells", ClaimedCellPaths());
         PlayGameSound(GameSound::PLACE);
         VibrateForPlacement();
+        // The model lands with a squash where its controller has one.
+        if (Animator* animator = _animator.Get(); animator && animator->HasParameter(Placed)) {
+            animator->SetTrigger(Placed);
+        }
+        OnAnyPlaced.Raise(this);
         OnPlaced.Raise();
     } else {
         item.SetPosition(_lastValidPosition);

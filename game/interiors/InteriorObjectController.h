@@ -41,6 +41,8 @@ public:
     Event<> OnPlaced;
     // Raised when any item is lifted (true) or released (false).
     static inline Event<InteriorObjectController*, bool> OnActivityChanged;
+    // Raised on every release of any item at a valid spot, after it claimed its cells.
+    static inline Event<InteriorObjectController*> OnAnyPlaced;
 
     // The lift applied to pointer positions on a 1440 x 2560 reference screen, in pixels.
     static inline const Vec2 FINGER_OFFSET{0.0f, 150.0f};
@@ -50,6 +52,8 @@ public:
     static constexpr float DEFAULT_SCREEN_WIDTH = 1440.0f;
     // The animator parameter id of "IsTaken", looked up once.
     static const int IsTaken;
+    // The animator trigger of a release at a valid spot.
+    static const int Placed;
 
     // Sets up finger offset, camera, bounds, footprint and evaluation records.
     void Initialize();

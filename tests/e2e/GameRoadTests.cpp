@@ -132,6 +132,12 @@ TEST_F(GameRoadTest, APlayedLevelSoundsInTheOrderThePlayerActs) {
                                         "sound place", "sound box_open", "sound lift", "sound place",
                                         "sound ready", "sound tap", "sound tap", "sound coins"}));
     EXPECT_EQ(Only(Road(), "vibration").size(), 2u) << "one buzz a placement";
+    // Each placement sparkles, Ready and the result screen throw confetti, the reward's coins fly
+    // to the label, which counts up to the new balance once they have arrived.
+    EXPECT_TRUE(InOrder(Road(), {"item_placed", "sparkles", "item_placed", "sparkles", "confetti",
+                                 "ready_shown", "screen_shown Result", "confetti", "coins_flying",
+                                 "reward_credited", "bus OnNextLevel", "money_counted"}))
+        << ::testing::PrintToString(Road());
 
     // A drop where the bed does not fit is refused with its own sound, and nothing buzzes.
     std::filesystem::remove_all(_run.Path("data")); // level 1 again

@@ -50,6 +50,7 @@ public:
         GUIManager::OnCurrentChanged.Clear();
         GUIManager::OnInputAvailabilityChanged.Clear();
         InteriorObjectController::OnActivityChanged.Clear();
+        InteriorObjectController::OnAnyPlaced.Clear();
         ShaderTest::OnFadeOut.Clear();
         Shader::ResetGlobalFloats();
         Screen::Reset();
