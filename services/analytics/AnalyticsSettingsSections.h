@@ -6,6 +6,7 @@
 
 #include "engine/core/Result.h"
 #include "services/analytics/AnalyticsServices.h"
+#include "services/settings/AddressFields.h"
 #include "services/settings/SettingsFields.h"
 
 #include <string_view>
@@ -21,6 +22,7 @@ struct ProductAnalyticsSection {
         fields("host", host);
         fields("apiKey", apiKey);
     }
+    Result<void> Check() const { return CheckHostField("host", host); }
 };
 
 struct AttributionSection {
@@ -34,6 +36,7 @@ struct AttributionSection {
         fields("appId", appId);
         fields("devKey", devKey);
     }
+    Result<void> Check() const { return CheckHostField("host", host); }
 };
 
 struct EngineAnalyticsSection {
@@ -47,6 +50,7 @@ struct EngineAnalyticsSection {
         fields("projectId", projectId);
         fields("environment", environment);
     }
+    Result<void> Check() const { return CheckHostField("host", host); }
 };
 
 struct AnalyticsQueueSection {

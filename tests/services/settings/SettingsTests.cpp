@@ -1,3 +1,4 @@
+#include "services/analytics/AnalyticsSettingsSections.h"
 #include "services/settings/ConsentSettings.h"
 #include "services/settings/RemoteServiceSettings.h"
 #include "services/settings/Settings.h"
@@ -118,6 +119,10 @@ TEST(Settings, ServiceSectionsRefuseHostsAddressesAndIdsTheClientsCouldNotUse) {
         {R"({"remoteSettings": {"path": "values"}})", "path must begin with '/'"},
         {R"({"remoteSettings": {"retryBaseSeconds": 0}})", "retryBaseSeconds"},
         {R"({"remoteConfig": {"host": "https://config.test/settings"}})", "remoteConfig: host must be"},
+        {R"({"productAnalytics": {"host": "https://api.test"}})", ""},
+        {R"({"productAnalytics": {"host": "https://api.test/2/httpapi"}})", "productAnalytics: host must be"},
+        {R"({"attribution": {"host": "attribution.test"}})", "attribution: host must be"},
+        {R"({"engineAnalytics": {"host": "file:///s3cr3t"}})", "engineAnalytics: host must be"},
         {R"({"remoteConfig": {"environmentId": "6f1c2a7e-94b0-4d3b-a1e2-0c9d8e7f6a5b"}})", ""},
         {R"({"remoteConfig": {"environmentId": ""}})", "environmentId must be a 36-character GUID"},
         {R"({"remoteConfig": {"environmentId": "not-a-guid"}})", "GUID"},
@@ -130,6 +135,9 @@ TEST(Settings, ServiceSectionsRefuseHostsAddressesAndIdsTheClientsCouldNotUse) {
         settings.Declare<ConsentSettings>();
         settings.Declare<RemoteSettingsServiceSettings>();
         settings.Declare<RemoteConfigurationSettings>();
+        settings.Declare<ProductAnalyticsSection>();
+        settings.Declare<AttributionSection>();
+        settings.Declare<EngineAnalyticsSection>();
         const Result<void> loaded = settings.LoadText(each.text, "s.json");
         if (*each.message == '\0') {
             EXPECT_TRUE(loaded) << each.text << ": " << loaded.Error();
