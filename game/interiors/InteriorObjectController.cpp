@@ -12,6 +12,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/Screen.h"
 #include "engine/graphics/Shader.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -166,7 +167,8 @@ void InteriorObjectController::Update() {
     const Vec3 current = moving->Position();
     // The glide follows the body; a nudge rides on top of it and never disturbs it.
     const Vec3 gliding = current - _nudgeOffset;
-    const Vec3 next = SmoothDamp(gliding, Owner().Position(), _refVelocity, SMOOTH_TIME, Time::DeltaTime());
+    const Vec3 target = Owner().Position() + (_isDragging ? HeldModelOffset() : Vec3(0.0f));
+    const Vec3 next = SmoothDamp(gliding, target, _refVelocity, SMOOTH_TIME, Time::DeltaTime());
     _nudgeOffset = AdvanceNudge(Time::DeltaTime());
     // A model at rest over its body stays untouched, so a still room does not mark every item's
     // model moved each frame.
@@ -371,7 +373,7 @@ void InteriorObjectController::UpdatePosition(Vec3 screenPosition) {
     _lastEvaluatedPointer = screenPosition;
     TurnTowardWallAt(*floorPoint, *room);
     Vec3& raycastPosition = _objectRaycastInfo._raycastPosition;
-    const Vec3 size = _objectBounds.Size();
+    const Vec3 size = GridExtent();
     raycastPosition = *floorPoint;
     raycastPosition.x = std::min(raycastPosition.x, room->MaxX() - size.x / 2.0f);
     raycastPosition.z = std::min(raycastPosition.z, room->MaxZ() - size.z / 2.0f);
@@ -425,6 +427,21 @@ void InteriorObjectController::UpdatePosition(Vec3 screenPosition) {
     }
 }
 
+Vec3 InteriorObjectController::GridExtent() const {
+    Vec3 size = _objectBounds.Size();
+    // The footprint covers whole cells, so it can reach past a body thinner than a cell (a wall
+    // item's body is only as deep as the picture or clock it is). Held by the body alone, such an
+    // item at a refused spot would stand deeper than the row it hangs on, its model in the wall.
+    const DimensionsCell* footprint = _dimensionsCell.Get();
+    if (const SpriteRenderer* quad =
+            footprint ? footprint->Owner().GetComponentInChildren<SpriteRenderer>() : nullptr) {
+        const Vec3 cells = quad->WorldBounds().Size();
+        size.x = std::max(size.x, cells.x);
+        size.z = std::max(size.z, cells.z);
+    }
+    return size;
+}
+
 float InteriorObjectController::GetHeight() const {
     if (IsWallItem() || IsCarpetItem()) {
         return LOWEST_HEIGHT;
@@ -445,6 +462,10 @@ void InteriorObjectController::UpdatePositionInternal(bool& isValid) {
 }
 
 void InteriorObjectController::TurnTowardWallAt(Vec3, const RoomObjectController&) {}
+
+Vec3 InteriorObjectController::HeldModelOffset() const {
+    return Vec3(0.0f);
+}
 
 void InteriorObjectController::TurnBackToward(Vec3 direction) {
     SceneObject& item = Owner();

@@ -143,6 +143,12 @@ protected:
     void TurnBackToward(Vec3 direction);
     // The footprint template to copy; the base loads "DimensionsCell_Object".
     virtual TemplateRef GetDimensionsCell();
+    // The item's extent along x and z that must stay inside the room: its bounds, or its
+    // footprint's whole cells where they reach further.
+    Vec3 GridExtent() const;
+    // Where the model stands relative to the body while the item is held; the base keeps it
+    // on the body.
+    virtual Vec3 HeldModelOffset() const;
 
     // Loads a footprint template by name, or logs why it cannot and gives an empty reference.
     static TemplateRef LoadDimensionsCellTemplate(std::string_view name);

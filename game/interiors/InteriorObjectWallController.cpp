@@ -14,6 +14,10 @@ namespace {
 // How near the spot where it would hang on a wall a wall item must be led to turn to that wall:
 // half a cell, within which it snaps onto the wall's row anyway.
 constexpr float WALL_REACH = 0.25f;
+// How far a held wall item's model stands out from the wall: more than a flat item hanging
+// there sticks out, so a picture held over another is drawn in front of it instead of vanishing
+// into it, and little enough to still read as at the wall.
+constexpr float HELD_OUT_FROM_WALL = 0.12f;
 } // namespace
 
 bool InteriorObjectWallController::IsOnWall() const {
@@ -54,6 +58,11 @@ void InteriorObjectWallController::TurnTowardWallAt(Vec3 floorPoint, const RoomO
 bool InteriorObjectWallController::HoldsWhereItStands() const {
     // The snap moves the item onto the cell grid; it must still hang on the wall there.
     return IsOnWall();
+}
+
+Vec3 InteriorObjectWallController::HeldModelOffset() const {
+    // The item's back (local +Z) faces its wall; out from the wall is the other way.
+    return -Owner().Forward() * HELD_OUT_FROM_WALL;
 }
 
 TemplateRef InteriorObjectWallController::GetDimensionsCell() {

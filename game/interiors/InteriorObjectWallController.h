@@ -30,6 +30,8 @@ protected:
     void TurnTowardWallAt(Vec3 floorPoint, const RoomObjectController& room) override;
     // The wall footprint "DimensionsCell_Object_Wall", whose cells sense wall contact.
     TemplateRef GetDimensionsCell() override;
+    // Held, the model stands a little out from the wall, in front of the items hanging there.
+    Vec3 HeldModelOffset() const override;
 };
 
 } // namespace furnish

@@ -574,6 +574,52 @@ TEST(InteriorObjectController, TheModelGlidesAfterTheSnappingBody) {
     EXPECT_EQ(moving->TransformVersion(), rested);
 }
 
+TEST(InteriorObjectController, AWallItemThinnerThanACellStaysOnTheRowItHangsOnWhereItIsRefused) {
+    // A clock's body is shallower than the cell its footprint takes; on a refused spot (there is
+    // no snap) it must not be pushed deeper than where it hangs, into the wall.
+    InteriorsTestContext context;
+    context.AddFloor();
+    auto* picture = context.AddItem<InteriorObjectWallController>("Picture", {1, 1, 0.3f});
+    auto* clock = context.AddItem<InteriorObjectWallController>("Clock", {0.5f, 0.5f, 0.3f});
+    picture->Activate();
+    clock->Activate();
+    context.Lift(*picture, {0.1f, 0, 5.5f});
+    ASSERT_TRUE(picture->RaycastInfo()._isValid);
+    context.Release(*picture);
+    const float row = picture->Owner().Position().z;
+    EXPECT_NEAR(row, 3.75f, 1e-5f);
+
+    context.Lift(*clock, {0.1f, 0, 5.5f}); // over the picture's cells
+    EXPECT_FALSE(clock->RaycastInfo()._isValid);
+    EXPECT_NEAR(clock->Owner().Position().z, row, 1e-5f);
+    context.Drag(*clock, {2.1f, 0, 5.5f}); // beside it
+    EXPECT_TRUE(clock->RaycastInfo()._isValid);
+    EXPECT_NEAR(clock->Owner().Position().z, row, 1e-5f);
+}
+
+TEST(InteriorObjectController, AHeldWallItemStandsOutFromItsWallAndHangsFlatOnItOnceLetGo) {
+    // So a picture held over another is drawn in front of it rather than lost in it.
+    InteriorsTestContext context;
+    context.AddFloor();
+    auto* picture = context.AddItem<InteriorObjectWallController>("Picture", {1, 1, 0.5f});
+    picture->Activate();
+    SceneObject* model = picture->MovingTransform();
+    const SceneObject& body = picture->Owner();
+    for (const Vec3 wall : {Vec3(0, 0, 5.5f), Vec3(5, 0, 0.1f)}) {
+        SCOPED_TRACE(wall.z > 1 ? "+Z wall" : "+X wall");
+        context.Lift(*picture, wall);
+        ASSERT_TRUE(picture->RaycastInfo()._isValid);
+        context.RunFrames(120);
+        const Vec3 out = body.Position() - model->Position(); // toward the wall, since held out from it
+        EXPECT_TRUE(Near(glm::normalize(out), body.Forward(), 1e-3f)) << "out along its back only";
+        EXPECT_GT(glm::length(out), 0.05f);
+        EXPECT_LT(glm::length(out), 0.25f);
+        context.Release(*picture);
+        context.RunFrames(120);
+        EXPECT_TRUE(Near(model->Position(), body.Position(), 1e-3f)) << "flat on the wall again";
+    }
+}
+
 TEST(InteriorObjectController, LiftsPlacementsAndReturnsAreTraced) {
     InteriorsTestContext context;
     context.AddFloor();
