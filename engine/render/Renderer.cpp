@@ -199,6 +199,8 @@ RenderStatus Renderer::CompileReceiverVariant(const ShaderDefinition& definition
     std::string defines(ShaderSources::RECEIVES_SHADOW_DEFINE);
     if (_settings.shadowFilter == ShadowFilter::Soft) {
         defines += ShaderSources::SOFT_SHADOWS_DEFINE;
+    } else if (_settings.shadowFilter == ShadowFilter::Paired) {
+        defines += ShaderSources::PAIRED_SHADOWS_DEFINE;
     }
     RenderResult<GlProgram> program =
         GlProgram::Compile(definition.name, WithDefines(definition.vertexSource, defines),

@@ -35,7 +35,7 @@ constexpr std::string_view View(const std::array<char, LENGTH>& text) {
 // same as per-pixel lighting there. The vertex stage works out two display
 // colours, fully lit and fully in shadow; a shadow receiver mixes them by one
 // hardware-filtered shadow comparison, every other draw takes the lit one.
-// The renderer defines RECEIVES_SHADOW (and SOFT_SHADOWS) for the receiver
+// The renderer defines RECEIVES_SHADOW (and SOFT_SHADOWS or PAIRED_SHADOWS) for the receiver
 // variants; TRANSLUCENT makes "StandartGlowAlpha".
 constexpr char LIT_VERTEX_BODY[] = R"(
 layout(location = 0) in vec3 aPosition;
@@ -130,6 +130,12 @@ void main() {
     lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(0.4, 1.2) * uShadowStep, vShadowCoord.z));
     lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(-1.2, 0.4) * uShadowStep, vShadowCoord.z));
     lit *= 0.25;
+#elif defined(PAIRED_SHADOWS)
+    // Two filtered comparisons half the filter spacing either side along a diagonal: a shadow thinner
+    // than a texel (an edge casting onto the top just below it) stays a continuous line
+    // instead of breaking into dots, and edges step by half a texel, for one more lookup.
+    float lit = 0.5 * (texture(uShadowMap, vec3(vShadowCoord.xy - 0.5 * uShadowStep, vShadowCoord.z)) +
+                       texture(uShadowMap, vec3(vShadowCoord.xy + 0.5 * uShadowStep, vShadowCoord.z)));
 #else
     // One lookup: linear filtering compares the four nearest texels and blends them.
     float lit = texture(uShadowMap, vShadowCoord);
@@ -153,6 +159,7 @@ float RoundedBoxDistance(vec2 point, vec2 halfSize, float radius) {
 
 const std::string_view RECEIVES_SHADOW_DEFINE = "#define RECEIVES_SHADOW 1\n";
 const std::string_view SOFT_SHADOWS_DEFINE = "#define SOFT_SHADOWS 1\n";
+const std::string_view PAIRED_SHADOWS_DEFINE = "#define PAIRED_SHADOWS 1\n";
 const std::string_view PICTURES_DEFINE = "#define PICTURES 1\n";
 
 constexpr auto LIT_OPAQUE_VERTEX_TEXT = Join("#version 300 es\n", LIT_VERTEX_BODY);

@@ -11,6 +11,7 @@ namespace furnish::ShaderSources {
 extern const std::string_view RECEIVES_SHADOW_DEFINE;
 // Inserted after the receiver define, it turns the single shadow lookup into four.
 extern const std::string_view SOFT_SHADOWS_DEFINE;
+extern const std::string_view PAIRED_SHADOWS_DEFINE;
 // Inserted after the #version line of the UI fragment shader, it draws atlas pictures instead of shapes.
 extern const std::string_view PICTURES_DEFINE;
 // "StandartGlow" vertices: wrapped diffuse, warm hemisphere ambient and a gentle rim glow, per vertex.
