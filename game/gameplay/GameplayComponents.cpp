@@ -6,6 +6,7 @@
 #include "game/gameplay/BoxObjectController.h"
 #include "game/gameplay/BoxesController.h"
 #include "game/gameplay/CameraController.h"
+#include "game/gameplay/CameraFraming.h"
 #include "game/gameplay/GameAudio.h"
 #include "game/gameplay/GameCamera.h"
 #include "game/gameplay/GameplayController.h"
@@ -24,6 +25,7 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
     registry.Register<GameCamera>("GameCamera");
     registry.Register<HandForCreative>("HandForCreative");
     registry.Register<GameAudio>("GameAudio");
+    registry.Register<CameraFraming>("CameraFraming");
     AnimationBindingRegistry::Register<AnimationEventsReciever>("AnimationEventsReciever");
 }
 
