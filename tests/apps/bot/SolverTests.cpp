@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 using furnish::test::ContentCopy;
@@ -37,25 +40,42 @@ TEST(Solver, EveryLevelOfTheContentCanBeCompleted) {
     EXPECT_NE(run.Output().find(" valid spots\n"), std::string::npos) << run.Output();
 }
 
-TEST(Solver, CheckRefusesLevelsThatBreakTheCurveEitherWay) {
+// A copy of the content whose game scene lists its first level alone, so that `check` solves one level.
+void KeepOnlyTheFirstLevel(const ContentCopy& content) {
+    std::ifstream file(ContentCopy::Original() / "scenes/Game_Scene.json");
+    const std::string scene{std::istreambuf_iterator<char>(file), {}};
+    content.Write("scenes/Game_Scene.json", std::regex_replace(scene, std::regex(R"("_levels": \[[^\]]*\])"),
+                                                               R"("_levels": ["Level01"])"));
+}
+
+TEST(Solver, CheckRefusesLevelsThatBreakTheCurveOrCannotBeCompleted) {
     struct Case {
         const char* curve;
+        const char* level; // null: the content's own
         const char* words;
     };
-    // No level of the game's content has a thousand spots for its hardest item, nor one alone.
-    for (const Case& broken : {Case{R"({"margin": 2, "points": [[1, 1000]]})", "too hard for its place"},
-                               Case{R"({"margin": 1, "points": [[1, 1]]})", "too easy for its place"}}) {
+    // The first level has neither a thousand spots for its hardest item nor one alone.
+    const std::string overfull = furnish::test::OverfullBedroom();
+    for (const Case& broken :
+         {Case{R"({"margin": 2, "points": [[1, 1000]]})", nullptr,
+               "hardest item items/Bed: too hard for its place"},
+          Case{R"({"margin": 1, "points": [[1, 1]]})", nullptr,
+               "hardest item items/Bed: too easy for its place"},
+          Case{R"({"margin": 2, "points": [[1, 40]]})", overfull.c_str(), "cannot be completed: item "}}) {
         const ContentCopy content;
+        KeepOnlyTheFirstLevel(content);
         content.Write("authoring/curve.json", broken.curve);
+        if (broken.level) {
+            content.Write("levels/Level01.json", broken.level);
+        }
         const FurnishRun run;
         EXPECT_EQ(run.Shell(Tool("check", content.Root())), 1) << broken.curve;
         const std::string output = run.Output();
-        EXPECT_NE(output.find("levels/Level01.json: level 1 (Level01): hardest item items/"),
-                  std::string::npos)
-            << output;
+        EXPECT_NE(output.find("levels/Level01.json: level 1 (Level01): "), std::string::npos) << output;
         EXPECT_NE(output.find(broken.words), std::string::npos) << output;
     }
     const ContentCopy content;
+    KeepOnlyTheFirstLevel(content);
     content.Write("authoring/curve.json", R"({"margin": 2, "points": [[1, 0]]})");
     const FurnishRun run;
     EXPECT_EQ(run.Shell(Tool("check", content.Root())), 1);
@@ -73,13 +93,6 @@ TEST(Solver, ALevelWithoutRoomForAnItemIsNamedWithTheItem) {
     EXPECT_NE(output.find("'items/Bed': no valid spot in the room", failure), std::string::npos) << output;
     // The other levels are still solved and reported.
     EXPECT_NE(output.find("levels that cannot be completed: 1"), std::string::npos) << output;
-
-    // check refuses it too, naming its file.
-    const FurnishRun checked;
-    EXPECT_EQ(checked.Shell(Tool("check", content.Root())), 1);
-    EXPECT_NE(checked.Output().find("levels/Level01.json: level 1 (Level01): cannot be completed: item "),
-              std::string::npos)
-        << checked.Output();
 }
 
 TEST(ContentTool, TheCommandLineSaysWhatIsWrongAndWhere) {
