@@ -1,9 +1,9 @@
 #include "apps/furnish-content/Solver.h"
 
 #include "engine/graphics/Camera.h"
-#include "engine/input/PointerEventData.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/pointer/PointerEventData.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/MemoryKeyValueStore.h"

@@ -16,6 +16,7 @@
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
+#include "game/app/GameLayers.h"
 #include "game/gameplay/GameplayComponents.h"
 #include "game/gameplay/GameplayController.h"
 #include "game/gameplay/LevelSettings.h"
@@ -58,6 +59,7 @@ class BenchRoom {
 public:
     BenchRoom() : _resources(CONTENT_FIXTURES), _animations(std::string(CONTENT_FIXTURES) + "/animation") {
         PhysicsLayers::ResetToDefaults();
+        NameGameLayers();
         RegisterInteriorsComponents(_resources.Components());
         RegisterGameplayComponents(_resources.Components());
         RegisterRoomComponents(_resources.Components());

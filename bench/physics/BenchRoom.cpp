@@ -18,6 +18,7 @@ constexpr int WALL_ITEM_COUNT = 8;
 constexpr int DECORATION_COUNT = 24;
 
 int Layer(const char* name) {
+    NameRoomLayers();
     return PhysicsLayers::LayerFromName(name);
 }
 
@@ -26,6 +27,23 @@ Quat Yaw(float degrees) {
 }
 
 } // namespace
+
+void NameRoomLayers() {
+    // Once: the ray builders call this on every drag step.
+    static const bool named = [] {
+        const char* const names[] = {"Floor",
+                                     "ConnectingSurfaceFloor",
+                                     "ConnectingSurface",
+                                     "InteractiveObject",
+                                     "InteractiveObjectWall",
+                                     "MovingObject"};
+        for (int index = 0; index < 6; ++index) {
+            PhysicsLayers::SetLayerName(8 + index, names[index]);
+        }
+        return true;
+    }();
+    (void)named;
+}
 
 std::vector<RoomBox> BuildRoom(std::uint32_t seed) {
     std::mt19937 random(seed);
@@ -104,11 +122,13 @@ Vec3 CameraPosition() {
 }
 
 BenchRay PointerRay(Vec3 floorTarget) {
+    NameRoomLayers();
     const Vec3 camera = CameraPosition();
     return {camera, glm::normalize(floorTarget - camera), 50.0f, LayerMask::GetMask({"Floor"})};
 }
 
 void FootprintRays(Vec3 center, int cells, std::vector<BenchRay>& rays) {
+    NameRoomLayers();
     const int columns = cells == 40 ? 8 : cells == 9 ? 3 : 1;
     const int rows = cells / columns;
     const LayerMask surfaces = LayerMask::GetMask({"ConnectingSurfaceFloor", "ConnectingSurface"});

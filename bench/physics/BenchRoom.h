@@ -40,6 +40,11 @@ struct BenchRay {
     LayerMask mask;
 };
 
+// Names the room's layers at the slots the game gives them ("Floor" 8 to
+// "MovingObject" 13), so both engines see the masks the game casts with. The
+// room and ray builders below call it; naming again changes nothing.
+void NameRoomLayers();
+
 // A room of about 300 boxes: the floor, a grid of floor cells, items with
 // child colliders and cells on their tops (some turned by 45 degrees), wall
 // items, walls and loose decoration. The same seed gives the same room.

@@ -33,6 +33,8 @@ class MovingScene {
 public:
     explicit MovingScene(int copies)
         : _engine(std::make_unique<Engine>()), _physics(std::make_unique<Physics>(*_engine)) {
+        NameRoomLayers();
+        _floorMask = LayerMask::GetMask({"Floor"});
         Scene* scene = _engine->Scenes().CreateScene("Rooms");
         const std::vector<RoomBox> room = BuildRoom(ROOM_SEED);
         for (int copy = 0; copy < copies; ++copy) {
@@ -76,7 +78,7 @@ private:
     std::unique_ptr<Physics> _physics;
     SceneObject* _item = nullptr;
     std::size_t _colliders = 0;
-    LayerMask _floorMask = LayerMask::GetMask({"Floor"});
+    LayerMask _floorMask;
 };
 
 void BM_MoveThenRay(benchmark::State& state) {

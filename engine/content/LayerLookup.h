@@ -1,6 +1,6 @@
 #pragma once
 
-// How content turns a layer name ("Floor") into a layer index. The physics
+// How content turns a layer name ("UI") into a layer index. The physics
 // layer table provides the real lookup; until it is installed, the default
 // knows the engine's own layers only.
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // Answers "which scene object does this screen point hit" for pointer input,
-// after the UI has had its chance. The usual answer casts the main camera's
-// ray against the colliders of the scene; keeping it behind this interface
-// lets the input system stay ignorant of cameras and physics.
+// after the UI has had its chance. The usual answer, CameraScenePicker, casts
+// the main camera's ray against the colliders of the scene and is the one part
+// of input that knows cameras and physics; behind this interface the delivery
+// rules stay free of both, and a run may pick another way.
 
 #include "engine/core/Math.h"
 

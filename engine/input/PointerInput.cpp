@@ -1,8 +1,8 @@
 #include "engine/input/PointerInput.h"
 
 #include "engine/core/Log.h"
-#include "engine/input/IPointerHandler.h"
 #include "engine/input/IScenePicker.h"
+#include "engine/pointer/IPointerHandler.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"

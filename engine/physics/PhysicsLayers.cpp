@@ -10,18 +10,11 @@ namespace {
 
 using LayerTable = std::array<std::string, PhysicsLayers::LAYER_COUNT>;
 
-// Slots 1 to 4, 6 and 7 stay free for engine use; the game's own layers start
-// at 8 so that adding engine layers later never renumbers content.
+// The engine names only its own layers; a game names the rest at start-up.
 LayerTable DefaultTable() {
     LayerTable table;
     table[0] = "Default";
     table[5] = "UI";
-    table[8] = "Floor";
-    table[9] = "ConnectingSurfaceFloor";
-    table[10] = "ConnectingSurface";
-    table[11] = "InteractiveObject";
-    table[12] = "InteractiveObjectWall";
-    table[13] = "MovingObject";
     return table;
 }
 

@@ -9,7 +9,7 @@
 
 #include "engine/content/ComponentType.h"
 #include "engine/core/Event.h"
-#include "engine/input/IPointerHandler.h"
+#include "engine/pointer/IPointerHandler.h"
 #include "engine/scene/Component.h"
 
 namespace furnish {

@@ -1,6 +1,7 @@
 #include "game/app/GameContent.h"
 
 #include "game/app/AppComponents.h"
+#include "game/app/GameLayers.h"
 #include "game/app/MaterialColor.h"
 #include "game/consent/ConsentComponents.h"
 #include "game/remotes/RemoteConfigAssets.h"
@@ -49,6 +50,7 @@ GameContent::GameContent(std::string contentRoot)
     RegisterConsentComponents(components);
     RegisterAdvertisingComponents(components);
     RegisterAnalyticsComponents(components);
+    NameGameLayers();
     _resources.SetLayerLookup([](std::string_view name) { return PhysicsLayers::LayerFromName(name); });
     RegisterGraphicsAssets(_resources.Assets());
     RegisterAnimationAssets(_resources.Assets(), _animations);

@@ -9,7 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
-#include "engine/input/IPointerHandler.h"
+#include "engine/pointer/IPointerHandler.h"
 #include "engine/scene/Component.h"
 #include "game/gameplay/InteriorInfo.h"
 

@@ -14,7 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/input/IPointerHandler.h"
+#include "engine/pointer/IPointerHandler.h"
 #include "engine/scene/Component.h"
 #include "game/interiors/ObjectRaycastInfo.h"
 

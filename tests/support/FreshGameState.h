@@ -12,6 +12,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Selectable.h"
 #include "game/advertising/AdvertisingManager.h"
+#include "game/app/GameLayers.h"
 #include "game/gameplay/GameEvents.h"
 #include "game/gameplay/HandForCreative.h"
 #include "game/gui/GUIManager.h"
@@ -23,8 +24,8 @@
 namespace furnish::test {
 
 // Resets the process-wide state the game touches (stored values, the bus, the static events of
-// the screens and items, layers, screen size, shader globals, the pointer hand's switch) and installs the
-// store and an in-memory trace; undoes it all at the end, after the scene has shut down.
+// the screens and items, the game's layers, screen size, shader globals, the pointer hand's switch) and
+// installs the store and an in-memory trace; undoes it all at the end, after the scene has shut down.
 class FreshGameState {
 public:
     explicit FreshGameState(KeyValueStore& store) {
@@ -55,6 +56,7 @@ public:
         Shader::ResetGlobalFloats();
         Screen::Reset();
         PhysicsLayers::ResetToDefaults();
+        NameGameLayers();
         HandForCreative::ShowInThisRun(false);
     }
 };

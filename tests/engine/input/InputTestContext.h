@@ -8,11 +8,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/graphics/Camera.h"
-#include "engine/input/IPointerHandler.h"
 #include "engine/input/PointerInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/pointer/IPointerHandler.h"
+#include "tests/engine/physics/TestLayers.h"
 #include "tests/engine/ui/UiTestContext.h"
 
 #include <fmt/format.h>
@@ -48,6 +49,8 @@ private:
 
 class InputTestContext : public UiTestContext {
 public:
+    InputTestContext() { NameTestLayers(); }
+
     // The camera that maps pixels onto the world, made on first use.
     Camera& PixelCamera() {
         if (!camera) {

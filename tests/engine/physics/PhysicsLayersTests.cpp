@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsLayers.h"
 
 #include "engine/core/Log.h"
+#include "tests/engine/physics/TestLayers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +11,24 @@ using namespace furnish;
 namespace {
 class PhysicsLayersTest : public testing::Test {
 protected:
+    void SetUp() override { PhysicsLayers::ResetToDefaults(); }
     void TearDown() override { PhysicsLayers::ResetToDefaults(); }
 };
 } // namespace
 
-TEST_F(PhysicsLayersTest, DefaultTableNamesTheEngineAndGameLayers) {
+TEST_F(PhysicsLayersTest, DefaultTableNamesOnlyTheEngineLayers) {
     const std::pair<const char*, int> expected[] = {
         {"Default", 0},
         {"UI", 5},
-        {"Floor", 8},
-        {"ConnectingSurfaceFloor", 9},
-        {"ConnectingSurface", 10},
-        {"InteractiveObject", 11},
-        {"InteractiveObjectWall", 12},
-        {"MovingObject", 13},
     };
     for (const auto& [name, layer] : expected) {
         EXPECT_EQ(PhysicsLayers::LayerFromName(name), layer) << name;
         EXPECT_EQ(PhysicsLayers::LayerName(layer), name);
     }
-    for (const int unnamed : {1, 4, 6, 7, 14, 31}) {
+    for (const int unnamed : {1, 4, 6, 7, 8, 13, 14, 31}) {
         EXPECT_EQ(PhysicsLayers::LayerName(unnamed), "") << unnamed;
     }
+    EXPECT_EQ(PhysicsLayers::LayerFromName("Floor"), -1); // a game's layer until the game names it
 }
 
 TEST_F(PhysicsLayersTest, UnknownNamesAndIndicesAreReportedAsAbsent) {
@@ -42,6 +39,7 @@ TEST_F(PhysicsLayersTest, UnknownNamesAndIndicesAreReportedAsAbsent) {
 }
 
 TEST_F(PhysicsLayersTest, SetLayerNameRefusesDuplicatesAndBadIndices) {
+    test::NameTestLayers();
     ScopedLogCapture log;
     EXPECT_TRUE(PhysicsLayers::SetLayerName(20, "WallSensor"));
     EXPECT_EQ(PhysicsLayers::LayerFromName("WallSensor"), 20);
@@ -59,6 +57,7 @@ TEST_F(PhysicsLayersTest, SetLayerNameRefusesDuplicatesAndBadIndices) {
 }
 
 TEST_F(PhysicsLayersTest, GetMaskSetsOneBitPerNamedLayerAndSkipsUnknownNames) {
+    test::NameTestLayers();
     ScopedLogCapture log;
     EXPECT_EQ(LayerMask::GetMask({}).value, 0u);
     EXPECT_EQ(LayerMask::GetMask({"Default"}).value, 1u);

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "tests/engine/physics/TestLayers.h"
 #include "tests/support/SceneTestContext.h"
 
 #include <string>
@@ -23,9 +24,11 @@ inline LayerMask Mask(const char* name) {
     return LayerMask::GetMask({name});
 }
 
-// A scene with physics.
+// A scene with physics and the test layers named.
 class PhysicsSceneContext : public SceneTestContext {
 public:
+    PhysicsSceneContext() { NameTestLayers(); }
+
     SceneObject* AddBox(const std::string& name, Vec3 position, Vec3 size, const char* layer = "Default",
                         SceneObject* parent = nullptr) {
         SceneObject* object = Create(name, parent);

@@ -1,8 +1,9 @@
 #pragma once
 
-// A PhysicsWorld with short ways to add boxes by layer name, for the tests.
+// A PhysicsWorld with short ways to add boxes by layer name (the test layers), for the tests.
 
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/TestLayers.h"
 
 #include <string_view>
 
@@ -24,6 +25,8 @@ inline OrientedBox MakeBox(Vec3 center, Vec3 size, float yawDegrees = 0.0f) {
 
 class PhysicsTestWorld {
 public:
+    PhysicsTestWorld() { NameTestLayers(); }
+
     ColliderId Add(const BoxSpec& spec) {
         ColliderDesc desc;
         desc.box = MakeBox(spec.center, spec.size, spec.yawDegrees);

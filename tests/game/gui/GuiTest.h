@@ -16,7 +16,7 @@
 #include "engine/content/Template.h"
 #include "engine/core/Trace.h"
 #include "engine/graphics/GraphicsContent.h"
-#include "engine/input/PointerEventData.h"
+#include "engine/pointer/PointerEventData.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "engine/ui/Button.h"

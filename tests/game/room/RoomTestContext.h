@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "game/app/GameLayers.h"
 #include "game/room/RoomComponents.h"
 #include "tests/support/SceneTestContext.h"
 
@@ -28,6 +29,7 @@ class RoomTestContext : public SceneTestContext {
 public:
     RoomTestContext() : resources(CONTENT_FIXTURES) {
         PhysicsLayers::ResetToDefaults();
+        NameGameLayers();
         PhysicsLayers::SetLayerName(WALL_SENSOR_LAYER, "WallSensor");
         physics.World().SetLayerCollision(WALL_SENSOR_LAYER, WALL_SENSOR_LAYER, false);
         RegisterRoomComponents(resources.Components());

@@ -4,6 +4,7 @@
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "game/app/GameLayers.h"
 #include "tests/support/SceneTestContext.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ class SceneObjectExtentionsTest : public ::testing::Test {
 protected:
     SceneObjectExtentionsTest() {
         PhysicsLayers::ResetToDefaults();
+        NameGameLayers();
         item = context.Create("item");
         activeChild = context.Create("model", item);
         inactiveChild = context.Create("hidden", item);

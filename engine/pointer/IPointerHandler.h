@@ -5,7 +5,7 @@
 // component takes part by deriving from Component and from this interface; the
 // default operations do nothing, so a handler overrides only what it needs.
 
-#include "engine/input/PointerEventData.h"
+#include "engine/pointer/PointerEventData.h"
 
 namespace furnish {
 
