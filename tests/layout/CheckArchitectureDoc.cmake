@@ -1,0 +1,142 @@
+# Fails when docs/architecture.md names a folder, a path or a library that the
+# tree or the build does not have, so the map a newcomer reads first stays true.
+#
+#   cmake -DROOT=<source root> -DDOC=<markdown file> -DTARGETS=<file of target names> -P CheckArchitectureDoc.cmake
+#
+# What is checked:
+# - the tree block (the first fenced block): each line that starts with `name/` is a folder of
+#   the root, every other `name/` word on it (and on the lines indented under it) a folder of
+#   that one; a word with a slash inside is a path from the root;
+# - in a section whose heading is a folder (`## engine/`), every `name/` in backticks is a folder
+#   of it; elsewhere a path in backticks (`game/app/GameContent`) must exist, as a folder or as a
+#   file with or without its .h, .cpp or .md;
+# - every library in backticks (`engine_core`, `furnish_game`) is a target of the build, or a
+#   function of cmake/.
+
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var ROOT DOC TARGETS)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "CheckArchitectureDoc: -D${var}= is required")
+    endif()
+endforeach()
+
+# Read by hand so that a line keeps its number: a list would split at ";" and
+# take square brackets for quoting, neither of which any check needs.
+file(READ ${DOC} text)
+string(REGEX REPLACE "[][;]" "," text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
+file(STRINGS ${TARGETS} targets)
+file(GLOB cmake_modules ${ROOT}/cmake/*.cmake)
+set(cmake_functions "")
+foreach(module ${cmake_modules})
+    file(STRINGS ${module} definitions REGEX "^[ ]*(function|macro)\\(")
+    foreach(definition ${definitions})
+        string(REGEX REPLACE "^[ ]*(function|macro)\\(([A-Za-z0-9_]+).*" "\\2" name "${definition}")
+        list(APPEND cmake_functions ${name})
+    endforeach()
+endforeach()
+
+set(faults "")
+set(checked 0)
+get_filename_component(doc_name ${DOC} NAME)
+
+function(path_exists path out)
+    set(found FALSE)
+    foreach(suffix "" ".h" ".cpp" ".md")
+        if(EXISTS "${ROOT}/${path}${suffix}")
+            set(found TRUE)
+        endif()
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+macro(check_folder folder line_number)
+    math(EXPR checked "${checked} + 1")
+    if(NOT IS_DIRECTORY "${ROOT}/${folder}")
+        list(APPEND faults "${doc_name}:${line_number}: no folder ${folder}/")
+    endif()
+endmacro()
+
+macro(check_path path line_number)
+    math(EXPR checked "${checked} + 1")
+    path_exists("${path}" found)
+    if(NOT found)
+        list(APPEND faults "${doc_name}:${line_number}: no file or folder ${path}")
+    endif()
+endmacro()
+
+set(line_number 0)
+set(fences 0)
+set(tree_folder "")
+set(section_folder "")
+foreach(line IN LISTS lines)
+    math(EXPR line_number "${line_number} + 1")
+    if(line MATCHES "^```")
+        math(EXPR fences "${fences} + 1")
+        continue()
+    endif()
+    if(fences EQUAL 1)
+        # Inside the tree block: "folder/   what it holds: sub/ sub/ (a/path) ..."
+        set(rest "${line}")
+        if(line MATCHES "^([a-z][a-z0-9_-]*)/(.*)$")
+            set(tree_folder "${CMAKE_MATCH_1}")
+            set(rest "${CMAKE_MATCH_2}")
+            check_folder("${tree_folder}" ${line_number})
+        elseif(NOT line MATCHES "^[ ]")
+            set(tree_folder "")
+        endif()
+        string(REGEX REPLACE "[ \t,:()]+" ";" words "${rest}")
+        foreach(word IN LISTS words)
+            if(word MATCHES "^[a-z][a-z0-9_-]*/$" AND NOT tree_folder STREQUAL "")
+                string(REGEX REPLACE "/$" "" sub "${word}")
+                check_folder("${tree_folder}/${sub}" ${line_number})
+            elseif(word MATCHES "^[a-z][a-z0-9_-]*/[A-Za-z0-9_./-]+$")
+                string(REGEX REPLACE "/$" "" path "${word}")
+                check_path("${path}" ${line_number})
+            endif()
+        endforeach()
+        continue()
+    endif()
+    if(line MATCHES "^#+ ")
+        set(section_folder "")
+        if(line MATCHES "^#+ ([a-z][a-z0-9_/-]*)$")
+            string(REGEX REPLACE "/$" "" section_folder "${CMAKE_MATCH_1}")
+            check_path("${section_folder}" ${line_number})
+        endif()
+        continue()
+    endif()
+    string(REGEX MATCHALL "`[^`]+`" quoted "${line}")
+    foreach(token IN LISTS quoted)
+        string(REGEX REPLACE "^`(.*)`$" "\\1" token "${token}")
+        if(token MATCHES "^[a-z][a-z0-9_-]*/$")
+            string(REGEX REPLACE "/$" "" sub "${token}")
+            if(section_folder STREQUAL "")
+                check_folder("${sub}" ${line_number})
+            else()
+                check_folder("${section_folder}/${sub}" ${line_number})
+            endif()
+        elseif(token MATCHES "^[a-z][a-z0-9_-]*/[A-Za-z0-9_./-]+$")
+            string(REGEX REPLACE "/$" "" path "${token}")
+            check_path("${path}" ${line_number})
+        elseif(token MATCHES "^(engine|game|services|furnish|test)_[a-z0-9_]+$")
+            math(EXPR checked "${checked} + 1")
+            if(NOT token IN_LIST targets AND NOT token IN_LIST cmake_functions)
+                list(APPEND faults "${doc_name}:${line_number}: no library ${token} in the build")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+
+if(checked EQUAL 0)
+    message(FATAL_ERROR "${doc_name}: found no folder, path or library to check; has its layout changed?")
+endif()
+if(faults)
+    # One plain line a fault (an error message would be wrapped).
+    foreach(fault IN LISTS faults)
+        message("${fault}")
+    endforeach()
+    list(LENGTH faults count)
+    message(FATAL_ERROR "${count} names that do not exist" )
+endif()
+message(STATUS "${doc_name}: ${checked} folders, paths and libraries, all present")
