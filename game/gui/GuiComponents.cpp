@@ -12,6 +12,7 @@
 #include "game/gui/GameScreen.h"
 #include "game/gui/LevelProgressLabel.h"
 #include "game/gui/MainScreen.h"
+#include "game/gui/Onboarding.h"
 #include "game/gui/ResultScreen.h"
 #include "game/gui/SettingsScreen.h"
 
@@ -40,6 +41,7 @@ void RegisterGuiComponents(ComponentRegistry& registry) {
     registry.Register<SettingsScreen>("SettingsScreen");
     registry.Register<SettingsOpener>("SettingsOpener");
     registry.Register<FeedbackEffects>("FeedbackEffects");
+    registry.Register<Onboarding>("Onboarding");
 }
 
 } // namespace furnish

@@ -9,6 +9,7 @@ struct Options {
     PrefsInt soundOn{PlayerOptions::SOUND_ON_KEY, 1, 0, 1};
     PrefsInt musicOn{PlayerOptions::MUSIC_ON_KEY, 1, 0, 1};
     PrefsInt vibrationOn{PlayerOptions::VIBRATION_ON_KEY, 1, 0, 1};
+    PrefsInt onboardingDone{PlayerOptions::ONBOARDING_DONE_KEY, 0, 0, 1};
 };
 
 std::unique_ptr<Options>& Storage() {
@@ -34,6 +35,10 @@ PrefsInt& PlayerOptions::MusicOn() {
 
 PrefsInt& PlayerOptions::VibrationOn() {
     return Built().vibrationOn;
+}
+
+PrefsInt& PlayerOptions::OnboardingDone() {
+    return Built().onboardingDone;
 }
 
 void PlayerOptions::DiscardForTesting() {

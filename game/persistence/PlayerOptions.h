@@ -1,8 +1,9 @@
 #pragma once
 
 // The player's own choices from the settings screen: sound effects, music and
-// vibration, each on (1) or off (0), on until the player turns it off. Kept
-// apart from the game's table of saves, whose rows and keys are fixed.
+// vibration, each on (1) or off (0), on until the player turns it off; and
+// whether the first level's guidance is over. Kept apart from the game's table
+// of saves, whose rows and keys are fixed.
 
 #include "game/persistence/PrefsInt.h"
 
@@ -16,6 +17,9 @@ public:
     static PrefsInt& MusicOn();
     static constexpr const char* VIBRATION_ON_KEY = "vibration_on_key";
     static PrefsInt& VibrationOn();
+    // 1 once the first level has been completed: its guidance is never shown again.
+    static constexpr const char* ONBOARDING_DONE_KEY = "onboarding_done_key";
+    static PrefsInt& OnboardingDone();
 
     // TEST ONLY: forgets the values read, so the next use reads the store again.
     static void DiscardForTesting();

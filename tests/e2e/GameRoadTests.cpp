@@ -60,7 +60,7 @@ protected:
                 continue;
             }
             std::string entry = event;
-            for (const char* detail : {"type", "name", "level", "placement", "confirmed", "placed"}) {
+            for (const char* detail : {"type", "name", "level", "placement", "confirmed", "placed", "step"}) {
                 if (json.HasMember(detail)) {
                     const rapidjson::Value& value = json[detail];
                     entry += " " + (value.IsString() ? std::string(value.GetString())
@@ -118,11 +118,19 @@ TEST_F(GameRoadTest, OneLevelFromStartToTheNextLevelAndItsStoredValues) {
         << ::testing::PrintToString(road);
     EXPECT_EQ(StoredInt("current_level_key"), 2);
     EXPECT_EQ(StoredInt("soft_currency_key"), 25);
+    // The first level guides the player: the box until it is tapped, then one hint of where the
+    // item goes until it is lifted; completing the level ends the guidance for good.
+    EXPECT_TRUE(InOrder(road, {"onboarding tap_the_box", "box_opened", "onboarding place_the_item",
+                               "item_lifted", "onboarding finished", "item_placed"}))
+        << ::testing::PrintToString(road);
+    EXPECT_EQ(Only(road, "onboarding").size(), 4u) << "shown once, not again for the second item";
+    EXPECT_EQ(StoredInt("onboarding_done_key"), 1);
 
     // The next start of the game goes on at level 2.
     ASSERT_EQ(Play("idle_script.json"), 0) << Output();
     EXPECT_TRUE(Contains(Road(), "level_built 2")) << ::testing::PrintToString(Road());
     EXPECT_FALSE(Contains(Road(), "level_built 1"));
+    EXPECT_TRUE(Only(Road(), "onboarding").empty());
 }
 
 TEST_F(GameRoadTest, APlayedLevelSoundsInTheOrderThePlayerActs) {
