@@ -33,7 +33,7 @@ namespace furnish {
 // How shadow edges are filtered.
 enum class ShadowFilter {
     Soft,   // four filtered lookups: softer edges, four times the lookups
-    Paired, // two filtered lookups a filter spacing apart: thin shadows stay whole; the default
+    Paired, // two filtered lookups a filter spacing apart: fewer dots in thin shadows; the default
     Hard,   // one filtered lookup (2x2 comparisons blended): thin shadows break into dots
 };
 

@@ -131,9 +131,9 @@ void main() {
     lit += texture(uShadowMap, vec3(vShadowCoord.xy + vec2(-1.2, 0.4) * uShadowStep, vShadowCoord.z));
     lit *= 0.25;
 #elif defined(PAIRED_SHADOWS)
-    // Two filtered comparisons half the filter spacing either side along a diagonal: a shadow thinner
-    // than a texel (an edge casting onto the top just below it) stays a continuous line
-    // instead of breaking into dots, and edges step by half a texel, for one more lookup.
+    // Two filtered comparisons half the filter spacing either side along a diagonal: a shadow
+    // thinner than a texel that runs along it (an edge casting onto the top just below it)
+    // joins into a line instead of dots, and edges step less, for one more lookup.
     float lit = 0.5 * (texture(uShadowMap, vec3(vShadowCoord.xy - 0.5 * uShadowStep, vShadowCoord.z)) +
                        texture(uShadowMap, vec3(vShadowCoord.xy + 0.5 * uShadowStep, vShadowCoord.z)));
 #else
