@@ -3,6 +3,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "game/gui/AllRoomsDoneBanner.h"
 #include "game/gui/ConfirmDialog.h"
+#include "game/gui/DesignLock.h"
 #include "game/gui/FeedbackEffects.h"
 #include "game/gui/GUIDesignController.h"
 #include "game/gui/GUIDesignItem.h"
@@ -42,6 +43,7 @@ void RegisterGuiComponents(ComponentRegistry& registry) {
     registry.Register<SettingsOpener>("SettingsOpener");
     registry.Register<FeedbackEffects>("FeedbackEffects");
     registry.Register<Onboarding>("Onboarding");
+    registry.Register<DesignLock>("DesignLock");
 }
 
 } // namespace furnish

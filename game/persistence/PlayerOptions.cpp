@@ -1,6 +1,9 @@
 #include "game/persistence/PlayerOptions.h"
 
+#include <limits>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace furnish {
 
@@ -10,6 +13,7 @@ struct Options {
     PrefsInt musicOn{PlayerOptions::MUSIC_ON_KEY, 1, 0, 1};
     PrefsInt vibrationOn{PlayerOptions::VIBRATION_ON_KEY, 1, 0, 1};
     PrefsInt onboardingDone{PlayerOptions::ONBOARDING_DONE_KEY, 0, 0, 1};
+    std::map<std::string, std::unique_ptr<PrefsInt>> designUnlocks;
 };
 
 std::unique_ptr<Options>& Storage() {
@@ -39,6 +43,15 @@ PrefsInt& PlayerOptions::VibrationOn() {
 
 PrefsInt& PlayerOptions::OnboardingDone() {
     return Built().onboardingDone;
+}
+
+PrefsInt& PlayerOptions::DesignUnlocks(const std::string& room) {
+    std::unique_ptr<PrefsInt>& unlocks = Built().designUnlocks[room];
+    if (!unlocks) {
+        unlocks = std::make_unique<PrefsInt>("design_unlocks_" + room, 0, 0,
+                                             std::numeric_limits<std::int32_t>::max());
+    }
+    return *unlocks;
 }
 
 void PlayerOptions::DiscardForTesting() {

@@ -7,6 +7,8 @@
 
 #include "game/persistence/PrefsInt.h"
 
+#include <string>
+
 namespace furnish {
 
 class PlayerOptions {
@@ -20,6 +22,9 @@ public:
     // 1 once the first level has been completed: its guidance is never shown again.
     static constexpr const char* ONBOARDING_DONE_KEY = "onboarding_done_key";
     static PrefsInt& OnboardingDone();
+    // The room designs the player has bought for a room, one bit a design ("design_unlocks_" and
+    // the room's template name); the first design of every room is free and needs no bit.
+    static PrefsInt& DesignUnlocks(const std::string& room);
 
     // TEST ONLY: forgets the values read, so the next use reads the store again.
     static void DiscardForTesting();

@@ -155,6 +155,28 @@ TEST_F(GameRoadTest, APlayedLevelSoundsInTheOrderThePlayerActs) {
     EXPECT_TRUE(Only(Road(), "vibration").empty());
 }
 
+TEST_F(GameRoadTest, CoinsPayForARoomDesignOnceAndTooFewAreRefused) {
+    ASSERT_TRUE(Store({{"soft_currency_key", 70}}));
+    // The third design costs 100: refused; the second costs 50: bought and selected; back to the
+    // first and to the second again, which is the player's now.
+    ASSERT_EQ(Play("designs_script.json"), 0) << Output();
+    EXPECT_EQ(Only(Road(), "design_refused").size(), 1u);
+    EXPECT_EQ(Only(Road(), "design_bought").size(), 1u);
+    EXPECT_TRUE(InOrder(Road(), {"design_refused", "design_bought", "bus OnDesignSelected",
+                                 "bus OnDesignSelected", "bus OnDesignSelected"}))
+        << ::testing::PrintToString(Road());
+    EXPECT_EQ(StoredInt("soft_currency_key"), 20);
+    EXPECT_EQ(StoredInt("design_unlocks_rooms/Bedroom"), 2);
+
+    // The next start: the bought design is the player's, and nothing is paid again.
+    ASSERT_EQ(Play("designs_script.json"), 0) << Output();
+    const std::vector<std::string> again = Road();
+    EXPECT_TRUE(Only(again, "design_bought").empty());
+    EXPECT_EQ(Only(again, "design_refused").size(), 1u);
+    EXPECT_EQ(std::count(again.begin(), again.end(), "bus OnDesignSelected"), 3);
+    EXPECT_EQ(StoredInt("soft_currency_key"), 20);
+}
+
 TEST_F(GameRoadTest, RestartAsksOnlyOnceSomethingIsPlacedAndRebuildsOnlyOnYes) {
     ASSERT_EQ(Play("restart_script.json"), 0) << Output();
     const std::vector<std::string> road = Road();
