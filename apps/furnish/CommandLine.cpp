@@ -83,7 +83,9 @@ options:
                       be completed
   --bot-levels N      with --bot: play N levels (default: every level of the list once)
   --screenshot FILE   headless: render the last frame of the run into the PNG file FILE
-                      (the screen size, 720x1280)
+                      at the screen's size
+  --screen-size WxH   headless: the size of the screen in pixels (default 720x1280, a
+                      portrait phone); screenshots, aims and the camera's framing use it
   --screenshot-dir DIR
                       headless: where the script's screenshot steps put files with relative
                       names (default: beside the trace file, else the current directory)
@@ -187,6 +189,13 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
                     fmt::format("--window-size needs WIDTHxHEIGHT in pixels, such as 720x1280, got '{}'",
                                 Shortened(text)));
             }
+        } else if (argument == "--screen-size") {
+            if (!value(text) || !ParseWindowSize(text, options.screenWidth, options.screenHeight)) {
+                return Bad(
+                    fmt::format("--screen-size needs WIDTHxHEIGHT in pixels, such as 720x1280, got '{}'",
+                                Shortened(text)));
+            }
+            options.screenSizeGiven = true;
         } else if (argument == "--paced") {
             options.paced = true;
         } else if (argument == "--bot") {
@@ -210,7 +219,7 @@ Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& argu
              {std::pair{"--script", !options.scriptFile.empty()},
               std::pair{"--screenshot", !options.screenshotFile.empty()},
               std::pair{"--screenshot-dir", !options.screenshotDirectory.empty()},
-              std::pair{"--bot", options.bot}}) {
+              std::pair{"--screen-size", options.screenSizeGiven}, std::pair{"--bot", options.bot}}) {
             if (given) {
                 return Bad(fmt::format("{} needs --headless", option));
             }

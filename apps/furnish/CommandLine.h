@@ -31,6 +31,9 @@ struct CommandLineOptions {
     std::string screenshotDirectory; // headless: where relative screenshot names of a script go
     int windowWidth = 720;           // window: content area in screen coordinates
     int windowHeight = 1280;
+    int screenWidth = 720; // headless: the screen's size in pixels
+    int screenHeight = 1280;
+    bool screenSizeGiven = false;
     bool verbose = false;
     bool pointerHand = false; // draw the pointer hand where the player touches (for recordings)
 };

@@ -5,6 +5,7 @@
 #include "engine/audio/OpenAlAudioDevice.h"
 #include "engine/audio/SilentAudioDevice.h"
 #include "engine/core/Time.h"
+#include "engine/graphics/Screen.h"
 #include "engine/net/CurrentHttpClient.h"
 #include "engine/platform/AddressOpener.h"
 #include "engine/platform/Reachability.h"
@@ -102,6 +103,10 @@ Result<void> GameSetup::Prepare(const CommandLineOptions& options) {
     Log::AddSink(&stderrSink);
     Log::SetMinimumLevel(options.verbose ? LogLevel::Debug : LogLevel::Info);
     HandForCreative::ShowInThisRun(options.pointerHand);
+    if (options.headless) {
+        // A window sets the screen from its drawable; a headless run is as large as it is told.
+        Screen::SetSize(options.screenWidth, options.screenHeight);
+    }
     if (!options.logFile.empty()) {
         _fileSink = std::make_unique<FileLogSink>(options.logFile);
         if (!_fileSink->IsOpen()) {

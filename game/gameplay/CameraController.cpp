@@ -3,6 +3,7 @@
 #include "engine/content/ComponentType.h"
 #include "engine/core/TaskWaits.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ Quat Nlerp(Quat from, Quat to, float ratio) {
 } // namespace
 
 void CameraController::SetMode(GameCameraMode mode) {
+    _mode = mode;
     if (!_transition.IsEmpty()) {
         StopTask(_transition);
         _transition = {};
@@ -29,10 +31,32 @@ void CameraController::SetMode(GameCameraMode mode) {
     _transition = StartTask(Transition(mode));
 }
 
+SceneObject* CameraController::Pose(GameCameraMode mode) const {
+    return mode == GameCameraMode::two_dem ? _2dCameraPositionTransform.Get()
+                                           : _3dCameraPositionTransform.Get();
+}
+
+bool CameraController::IsMoving() const {
+    return !_transition.IsEmpty() && Engine::HasCurrent() && Engine::Current().Tasks().IsRunning(_transition);
+}
+
+void CameraController::HoldPose() {
+    SceneObject* camera = _cameraTransform.Get();
+    const SceneObject* pose = Pose(_mode);
+    if (!camera || !pose || IsMoving()) {
+        return;
+    }
+    if (camera->LocalPosition() != pose->LocalPosition()) {
+        camera->SetLocalPosition(pose->LocalPosition());
+    }
+    if (camera->LocalRotation() != pose->LocalRotation()) {
+        camera->SetLocalRotation(pose->LocalRotation());
+    }
+}
+
 Task CameraController::Transition(GameCameraMode mode) {
     SceneObject* camera = _cameraTransform.Get();
-    const SceneObject* pose =
-        mode == GameCameraMode::two_dem ? _2dCameraPositionTransform.Get() : _3dCameraPositionTransform.Get();
+    const SceneObject* pose = Pose(mode);
     if (!camera || !pose) {
         _transition = {};
         co_return;

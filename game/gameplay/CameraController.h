@@ -18,6 +18,15 @@ class CameraController : public Component {
 public:
     // Starts a transition to the pose of the mode, replacing any transition under way.
     void SetMode(GameCameraMode mode);
+    // The mode last asked for; the perspective one until the first request.
+    GameCameraMode Mode() const { return _mode; }
+    // The pose node of a mode (any mode but two_dem is the perspective one).
+    SceneObject* Pose(GameCameraMode mode) const;
+    // Whether a transition is under way.
+    bool IsMoving() const;
+    // Puts the camera on the pose of its mode when no transition is under way, for poses that
+    // moved after the camera reached them (the framing refits them to the screen).
+    void HoldPose();
 
     static void Describe(ComponentType<CameraController>& type);
 
@@ -29,6 +38,7 @@ private:
     float _transactionDuration = 0.5f;
     Ref<SceneObject> _cameraTransform;
     TaskHandle _transition;
+    GameCameraMode _mode = GameCameraMode::three_dem;
 };
 
 } // namespace furnish

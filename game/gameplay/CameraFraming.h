@@ -1,64 +1,61 @@
 #pragma once
 
-// Keeps the room framed in both camera poses whatever shape the screen has.
-// The poses are authored for the reference shape (9:16); on another shape each
-// pose keeps its direction and moves by the difference between where the room
-// is framed at that shape and where it is framed at the reference: framed
-// means every corner of the room's visible extent inside the part of the
-// screen the interface leaves free (between the bottom edge of the top bar and
-// the top edge of the bottom buttons). So a narrow phone steps back until both
-// walls show and a wide one comes closer, while the reference shape keeps the
-// authored view exactly. It works again whenever the room or the screen size
-// changes; a camera resting on a pose moves with it.
+// Fits the game camera's two poses to the screen: whatever the screen's shape,
+// both views show the whole room and the spot where items come out of their
+// boxes, inside the part of the screen the interface leaves free. The poses
+// keep the directions content gives them; only where they stand changes, each
+// frame the room, the screen or the interface's margins change, and the camera
+// is kept on the pose of its mode (transitions between the poses run as
+// before).
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "game/gameplay/CameraFit.h"
 
-#include <optional>
 #include <vector>
 
 namespace furnish {
 
 class Camera;
-class RectTransform;
+class CameraController;
 class SceneObject;
 template <typename T>
 class ComponentType;
 
 class CameraFraming : public Component {
 public:
-    // Where a camera looking along `rotation` (perspective, vertical field of view in degrees, at
-    // `aspect` width over height) must stand so that every corner of `box` lands inside the
-    // screen part given in normalised device coordinates (-1 to 1 each way: left, right, bottom,
-    // top); none when no place within reach frames it.
-    static std::optional<Vec3> FramingPosition(const AxisBox& box, Quat rotation, float fieldOfView,
-                                               float aspect, float nearPlane, Vec4 freeArea);
+    // The points the camera keeps in view: the corners of what the room's design variants draw
+    // and of the box's spot. Empty without a current room.
+    void CollectPoints(std::vector<Vec3>& out) const;
+    // The part of the screen the room is fitted into: the screen less the interface's margins
+    // and the padding.
+    ScreenArea FreeArea() const;
+    // Refits both poses now and puts the camera on its mode's pose when it is not moving.
+    void Refit();
 
-    // Content fields: "_camera", "_poses" (the pose objects to frame with), "_topLimit" and
-    // "_bottomLimit" (interface elements: the free area lies below the first's bottom edge and
-    // above the second's top edge), "_margin" (a fraction of the screen kept free on every side),
-    // "_referenceAspect" (width over height the poses were authored for).
+    // Content fields: "_cameraController", "_camera", "_spawnArea" (the node the boxes stand
+    // on), "_spawnAreaSize" (the box-shaped space around it kept in view, in metres: width,
+    // height, depth), "_padding" (room left between the room and the free area's edges, as a
+    // fraction of the screen's shorter side).
     static void Describe(ComponentType<CameraFraming>& type);
 
 protected:
+    void OnFirstRun() override;
     void Update() override;
 
 private:
-    // The room's visible extent: its active, enabled renderers together.
-    std::optional<AxisBox> RoomExtent() const;
-    Vec4 FreeArea() const;
-    void Frame();
-
-    Ref<Camera> _camera;
-    std::vector<Ref<SceneObject>> _poses;
-    Ref<RectTransform> _topLimit;
-    Ref<RectTransform> _bottomLimit;
-    float _margin = 0.03f;
-    float _referenceAspect = 9.0f / 16.0f;
-    std::vector<Vec3> _authored; // the poses' positions as loaded, by index of _poses
-    Ref<SceneObject> _framedRoom;
-    Vec2 _framedScreen{0.0f};
+    Ref<furnish::CameraController> _cameraController;
+    Ref<furnish::Camera> _camera;
+    Ref<SceneObject> _spawnArea;
+    Vec3 _spawnAreaSize{1.5f, 1.0f, 1.5f};
+    float _padding = 0.03f;
+    // The room's points stay while the room does; what the last fit was made for.
+    std::vector<Vec3> _points;
+    Ref<SceneObject> _pointsRoom;
+    Vec3 _pointsSpawn{0.0f};
+    Vec2 _fittedScreen{0.0f};
+    ScreenArea _fittedArea;
 };
 
 } // namespace furnish

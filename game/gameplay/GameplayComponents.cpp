@@ -22,10 +22,10 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
     registry.Register<BoxObjectController>("BoxObjectController");
     registry.Register<AnimationEventsReciever>("AnimationEventsReciever");
     registry.Register<CameraController>("CameraController");
+    registry.Register<CameraFraming>("CameraFraming");
     registry.Register<GameCamera>("GameCamera");
     registry.Register<HandForCreative>("HandForCreative");
     registry.Register<GameAudio>("GameAudio");
-    registry.Register<CameraFraming>("CameraFraming");
     AnimationBindingRegistry::Register<AnimationEventsReciever>("AnimationEventsReciever");
 }
 

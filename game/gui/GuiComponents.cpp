@@ -11,10 +11,12 @@
 #include "game/gui/GUIMoneyLabel.h"
 #include "game/gui/GUIScreen.h"
 #include "game/gui/GameScreen.h"
+#include "game/gui/LandscapeLayout.h"
 #include "game/gui/LevelProgressLabel.h"
 #include "game/gui/MainScreen.h"
 #include "game/gui/Onboarding.h"
 #include "game/gui/ResultScreen.h"
+#include "game/gui/ScreenMargin.h"
 #include "game/gui/SettingsScreen.h"
 
 namespace furnish {
@@ -44,6 +46,9 @@ void RegisterGuiComponents(ComponentRegistry& registry) {
     registry.Register<FeedbackEffects>("FeedbackEffects");
     registry.Register<Onboarding>("Onboarding");
     registry.Register<DesignLock>("DesignLock");
+    registry.Register<ScreenMargin>("ScreenMargin");
+    registry.Register<LandscapeLayout>("LandscapeLayout");
+    registry.Register<OrientationLayout>("OrientationLayout");
 }
 
 } // namespace furnish

@@ -36,9 +36,9 @@ struct Pixel {
 // The picture out of its box, then finger points over the walls: along the +Z wall (seen on the
 // left) and then on the +X wall (on the right). Each drag starts with a press on the picture where
 // it hangs, a little above the finger point that put it there.
-const Pixel OUT_OF_THE_BOX{559, 639};
-const Pixel FINGERS[] = {{200, 830}, {150, 800}, {250, 860}, {500, 830}};
-constexpr int PRESS_ABOVE = 40;
+const Pixel OUT_OF_THE_BOX{560, 590};
+const Pixel FINGERS[] = {{212, 779}, {163, 748}, {260, 809}, {504, 778}};
+constexpr int PRESS_ABOVE = 36;
 
 // Drags in even steps from one point to another, waiting for each move line.
 void DragTo(WindowDriver& driver, Pixel from, Pixel to) {

@@ -11,7 +11,7 @@ using namespace furnish;
 TEST(CommandLine, ParsesTheHeadlessRunOptions) {
     Result<CommandLineOptions> parsed =
         ParseCommandLine({"--headless", "--scene", "Game_Scene", "--frames", "120", "--fixed-dt", "0.02",
-                          "--data-dir", "/tmp/x"});
+                          "--data-dir", "/tmp/x", "--screen-size", "1280x720"});
     ASSERT_TRUE(parsed) << parsed.Error();
     const CommandLineOptions& options = parsed.Value();
     EXPECT_TRUE(options.headless);
@@ -19,6 +19,8 @@ TEST(CommandLine, ParsesTheHeadlessRunOptions) {
     EXPECT_EQ(options.frames, 120u);
     EXPECT_DOUBLE_EQ(options.fixedDeltaTime, 0.02);
     EXPECT_EQ(options.dataDirectory, "/tmp/x");
+    EXPECT_EQ(options.screenWidth, 1280);
+    EXPECT_EQ(options.screenHeight, 720);
 
     EXPECT_FALSE(options.pointerHand) << "no hand in normal play";
 
@@ -45,6 +47,8 @@ TEST(CommandLine, BadOptionsSayWhichOptionAndWhy) {
         {{"--data-dir"}, "--data-dir needs a directory"},
         {{"--window-size", "720"}, "--window-size needs WIDTHxHEIGHT in pixels, such as 720x1280, got '720'"},
         {{"--window-size", "0x100"}, "got '0x100'"},
+        {{"--headless", "--screen-size", "720"}, "--screen-size needs WIDTHxHEIGHT in pixels"},
+        {{"--screen-size", "720x1280"}, "--screen-size needs --headless"},
         // Paths the system could never open are refused before anything looks at them.
         {{"--content", "/tmp/" + std::string(300, 'c') + "/x"},
          "--content: the name 'cccccccccccccccccccccccccccccccccccccccc... (260 more characters)' in the "
@@ -68,8 +72,8 @@ TEST(CommandLine, UsageExplainsEveryOption) {
     const std::string usage = CommandLineUsage();
     for (const char* option :
          {"--headless", "--scene", "--frames", "--fixed-dt", "--data-dir", "--content", "--memory-store",
-          "--script", "--trace", "--screenshot", "--screenshot-dir", "--window-size", "--bot", "--bot-levels",
-          "--log-file", "--verbose", "--help"}) {
+          "--script", "--trace", "--screenshot", "--screenshot-dir", "--window-size", "--screen-size",
+          "--bot", "--bot-levels", "--log-file", "--verbose", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
