@@ -25,6 +25,7 @@
 #include "game/gameplay/LevelsController.h"
 #include "game/gui/GUIManager.h"
 #include "game/gui/GUIScreen.h"
+#include "game/gui/ScreenMargin.h"
 #include "game/persistence/Saves.h"
 #include "game/room/RoomDesignObject.h"
 
@@ -290,3 +291,36 @@ TEST_F(ShippedRoomsTest, EveryRoomShowsWholeAndClearOfTheInterfaceInBothViewsAtE
 }
 
 } // namespace
+
+TEST_F(ShippedRoomsTest, TheInterfaceStandsInSideColumnsOnALandscapeScreenAndReturnsWhenUpright) {
+    SceneObject* canvas = &GUIManager::Instance()->RootCanvas()->Owner();
+    const RectTransform* picker = canvas->Find("GameScreen/DesignPicker")->GetComponent<RectTransform>();
+    const RectTransform* ready = canvas->Find("GameScreen/ReadyButton")->GetComponent<RectTransform>();
+    ASSERT_FALSE(ready->Owner().ActiveInHierarchy()) << "Ready waits hidden, behind the main screen";
+
+    Screen::SetSize(1280, 720);
+    context.RunFrames();
+    // The picker stands upright at the right edge, and so does the hidden Ready button.
+    const Rect upright = picker->ScreenRect();
+    EXPECT_GT(upright.min.x, 0.75f * 1280.0f);
+    EXPECT_GT(upright.size.y, 2.0f * upright.size.x);
+    EXPECT_GT(ready->ScreenRect().min.x, 0.7f * 1280.0f);
+    ScreenInsets insets = ScreenMargin::CollectInsets();
+    EXPECT_EQ(insets.top, 0.0f);
+    EXPECT_EQ(insets.bottom, 0.0f);
+    EXPECT_GT(insets.left, 0.0f);
+    EXPECT_GT(insets.right, 0.0f);
+
+    Screen::SetSize(720, 1280);
+    context.RunFrames();
+    // Back in the bottom bar, lying across the screen's middle.
+    const Rect lying = picker->ScreenRect();
+    EXPECT_NEAR(lying.Center().x, 360.0f, 1.0f);
+    EXPECT_LT(lying.Max().y, 0.3f * 1280.0f);
+    EXPECT_GT(lying.size.x, 2.0f * lying.size.y);
+    insets = ScreenMargin::CollectInsets();
+    EXPECT_EQ(insets.left, 0.0f);
+    EXPECT_EQ(insets.right, 0.0f);
+    EXPECT_GT(insets.top, 0.0f);
+    EXPECT_GT(insets.bottom, 0.0f);
+}
