@@ -19,7 +19,7 @@ void main() {
 // within the lightness of its neighbourhood, four. Flat areas come out unchanged: there the
 // direction is nothing and every sample lands on the pixel itself. The span is capped at
 // SPAN pixels each way, which bounds how far the pass reads. The neighbours are read without
-// filtering and the samples along the edge at level 0: software GL otherwise works out a
+// filtering and the wide samples along the edge at level 0: software GL otherwise works out a
 // level of detail for every lookup. Where the interface covers the scene (the renderer lowers
 // the alpha there) the pixel keeps the colour drawn: text and shapes have smooth edges of
 // their own, and blending them along an edge would only blur them.
@@ -44,10 +44,18 @@ void main() {
     ivec2 high = min(at + 1, last);
     vec4 drawn = texelFetch(uScene, at, 0);
     vec3 middle = drawn.rgb;
-    float lightNW = Lightness(texelFetch(uScene, ivec2(low.x, high.y), 0).rgb);
-    float lightNE = Lightness(texelFetch(uScene, high, 0).rgb);
-    float lightSW = Lightness(texelFetch(uScene, low, 0).rgb);
-    float lightSE = Lightness(texelFetch(uScene, ivec2(high.x, low.y), 0).rgb);
+    vec3 colorNW = texelFetch(uScene, ivec2(low.x, high.y), 0).rgb;
+    vec3 colorN = texelFetch(uScene, ivec2(at.x, high.y), 0).rgb;
+    vec3 colorNE = texelFetch(uScene, high, 0).rgb;
+    vec3 colorW = texelFetch(uScene, ivec2(low.x, at.y), 0).rgb;
+    vec3 colorE = texelFetch(uScene, ivec2(high.x, at.y), 0).rgb;
+    vec3 colorSW = texelFetch(uScene, low, 0).rgb;
+    vec3 colorS = texelFetch(uScene, ivec2(at.x, low.y), 0).rgb;
+    vec3 colorSE = texelFetch(uScene, ivec2(high.x, low.y), 0).rgb;
+    float lightNW = Lightness(colorNW);
+    float lightNE = Lightness(colorNE);
+    float lightSW = Lightness(colorSW);
+    float lightSE = Lightness(colorSE);
     float lightM = Lightness(middle);
     float lowest = min(lightM, min(min(lightNW, lightNE), min(lightSW, lightSE)));
     float highest = max(lightM, max(max(lightNW, lightNE), max(lightSW, lightSE)));
@@ -55,11 +63,21 @@ void main() {
     vec2 direction = vec2(-((lightNW + lightNE) - (lightSW + lightSE)), (lightNW + lightSW) - (lightNE + lightSE));
     float reduce = max((lightNW + lightNE + lightSW + lightSE) * (0.25 * REDUCE_MUL), REDUCE_MIN);
     float scale = 1.0 / (min(abs(direction.x), abs(direction.y)) + reduce);
-    direction = clamp(direction * scale, -SPAN, SPAN) * uTexelSize;
+    vec2 span = clamp(direction * scale, -SPAN, SPAN);
+
+    // The close samples sit a sixth of the span either side of the pixel, so never more than
+    // half a pixel away: the mean of their two bilinear lookups is a fixed blend of the 3 x 3
+    // neighbourhood, worked out here from plain fetches. Software GL pays for a filtered
+    // lookup about three times what it pays for a fetch.
+    vec2 part = abs(span) * (1.0 / 6.0);
+    vec2 rest = 1.0 - part;
+    vec3 diagonal = span.x * span.y >= 0.0 ? colorNE + colorSW : colorNW + colorSE;
+    vec3 close = rest.x * rest.y * middle +
+                 0.5 * (part.x * rest.y * (colorE + colorW) + rest.x * part.y * (colorN + colorS) +
+                        part.x * part.y * diagonal);
 
     vec2 uv = gl_FragCoord.xy * uTexelSize;
-    vec3 close = 0.5 * (textureLod(uScene, uv + direction * (1.0 / 3.0 - 0.5), 0.0).rgb +
-                        textureLod(uScene, uv + direction * (2.0 / 3.0 - 0.5), 0.0).rgb);
+    direction = span * uTexelSize;
     vec3 wide = close * 0.5 + 0.25 * (textureLod(uScene, uv - direction * 0.5, 0.0).rgb +
                                       textureLod(uScene, uv + direction * 0.5, 0.0).rgb);
     float lightWide = Lightness(wide);
