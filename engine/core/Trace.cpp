@@ -82,7 +82,15 @@ void Trace::WriteLine(std::string_view json) {
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
-    for (const char c : text) {
+    // Runs of plain text are copied whole: analytics events are written on the frame.
+    std::size_t plain = 0;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const auto c = static_cast<unsigned char>(text[index]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(text.data() + plain, index - plain);
+        plain = index + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -93,20 +101,18 @@ void AppendJsonString(std::string& out, std::string_view text) {
         case '\n':
             out += "\\n";
             break;
-        case '\t':
-            out += "\\t";
-            break;
         case '\r':
             out += "\\r";
             break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
-            } else {
-                out += c;
-            }
+            fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+            break;
         }
     }
+    out.append(text.data() + plain, text.size() - plain);
     out += '"';
 }
 

@@ -10,9 +10,9 @@ namespace furnish::analytics {
 AttributionClient::AttributionClient(EventQueue& queue, const DeviceContext& context)
     : _queue(queue), _installId(context.installId) {
     _contextFields = ",\"app_version_name\":";
-    AppendJsonText(_contextFields, context.appVersion);
+    AppendJsonString(_contextFields, context.appVersion);
     _contextFields += ",\"os\":";
-    AppendJsonText(_contextFields, context.osName);
+    AppendJsonString(_contextFields, context.osName);
     _contextFields += '}';
 }
 
@@ -26,13 +26,13 @@ void AttributionClient::SendEvent(std::string_view name, const EventParameters* 
     // The map travels as a string, so its quotes come back escaped: room for one escape each.
     payload.reserve(112 + name.size() + _installId.size() + values.size() * 3 / 2 + _contextFields.size());
     payload += "{\"appsflyer_id\":";
-    AppendJsonText(payload, _installId);
+    AppendJsonString(payload, _installId);
     payload += ",\"eventName\":";
-    AppendJsonText(payload, name);
+    AppendJsonString(payload, name);
     payload += ",\"eventValue\":";
-    AppendJsonText(payload, values);
+    AppendJsonString(payload, values);
     payload += ",\"eventTime\":";
-    AppendJsonText(payload, EventStamp::UtcText(EventStamp::NowMilliseconds()));
+    AppendJsonString(payload, EventStamp::UtcText(EventStamp::NowMilliseconds()));
     payload += _contextFields;
     if (payload.size() > MAX_EVENT_BYTES) {
         // The service refuses it whatever we do; better said now than at every retry.

@@ -10,21 +10,21 @@ EngineAnalyticsClient::EngineAnalyticsClient(EventQueue& queue, const DeviceCont
                                              std::uint64_t seed)
     : _queue(queue), _stamp(seed) {
     _identityFields = ",\"userID\":";
-    AppendJsonText(_identityFields, context.deviceId);
+    AppendJsonString(_identityFields, context.deviceId);
     _identityFields += ",\"sessionID\":";
-    AppendJsonText(_identityFields, context.sessionUuid);
+    AppendJsonString(_identityFields, context.sessionUuid);
 }
 
 void EngineAnalyticsClient::CustomEvent(std::string_view name, const EventParameters* parameters) {
     std::string payload;
     payload.reserve(192);
     payload = "{\"eventName\":";
-    AppendJsonText(payload, name);
+    AppendJsonString(payload, name);
     payload += _identityFields;
     payload += ",\"eventUUID\":";
-    AppendJsonText(payload, _stamp.Uuid());
+    AppendJsonString(payload, _stamp.Uuid());
     payload += ",\"eventTimestamp\":";
-    AppendJsonText(payload, EventStamp::UtcText(EventStamp::NowMilliseconds()));
+    AppendJsonString(payload, EventStamp::UtcText(EventStamp::NowMilliseconds()));
     if (parameters) {
         payload += ",\"eventParams\":";
         AppendJsonObject(payload, *parameters);

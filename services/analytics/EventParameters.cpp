@@ -8,41 +8,6 @@
 
 namespace furnish::analytics {
 
-void AppendJsonText(std::string& out, std::string_view text) {
-    out += '"';
-    std::size_t plain = 0;
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        const auto c = static_cast<unsigned char>(text[index]);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            continue;
-        }
-        out.append(text.data() + plain, index - plain);
-        plain = index + 1;
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
-            break;
-        }
-    }
-    out.append(text.data() + plain, text.size() - plain);
-    out += '"';
-}
-
 void AppendInteger(std::string& out, std::int64_t value) {
     const fmt::format_int digits(value);
     out.append(digits.data(), digits.size());
@@ -85,7 +50,7 @@ std::string UserPropertyText(const UserPropertyValue& value) {
 
 void AppendJsonValue(std::string& out, const ParameterValue& value) {
     if (const auto* text = std::get_if<std::string>(&value)) {
-        AppendJsonText(out, *text);
+        AppendJsonString(out, *text);
     } else if (const auto* number = std::get_if<std::int32_t>(&value)) {
         AppendInteger(out, *number);
     } else {
@@ -106,7 +71,7 @@ void AppendJsonValue(std::string& out, const UserPropertyValue& value) {
             if constexpr (std::is_same_v<T, bool>) {
                 out += held ? "true" : "false";
             } else if constexpr (std::is_same_v<T, std::string>) {
-                AppendJsonText(out, held);
+                AppendJsonString(out, held);
             } else if constexpr (std::is_same_v<T, double>) {
                 AppendFloat(out, held);
             } else {
@@ -122,7 +87,7 @@ void AppendJsonObject(std::string& out, const EventParameters& parameters) {
         if (index > 0) {
             out += ',';
         }
-        AppendJsonText(out, parameters[index].key);
+        AppendJsonString(out, parameters[index].key);
         out += ':';
         AppendJsonValue(out, parameters[index].value);
     }
@@ -135,9 +100,9 @@ void AppendJsonTextObject(std::string& out, const EventParameters& parameters) {
         if (index > 0) {
             out += ',';
         }
-        AppendJsonText(out, parameters[index].key);
+        AppendJsonString(out, parameters[index].key);
         out += ':';
-        AppendJsonText(out, ParameterText(parameters[index].value));
+        AppendJsonString(out, ParameterText(parameters[index].value));
     }
     out += '}';
 }

@@ -29,9 +29,6 @@ std::string ParameterText(const ParameterValue& value);
 // The same for a user property (true and false for a bool).
 std::string UserPropertyText(const UserPropertyValue& value);
 
-// Appends the text as a JSON string literal. Recording runs on the frame, so plain runs of text are
-// copied whole rather than a character at a time.
-void AppendJsonText(std::string& out, std::string_view text);
 // Appends a whole number in decimal.
 void AppendInteger(std::string& out, std::int64_t value);
 

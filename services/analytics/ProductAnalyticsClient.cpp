@@ -11,9 +11,9 @@ namespace furnish::analytics {
 namespace {
 void AppendField(std::string& out, std::string_view name, std::string_view text) {
     out += ',';
-    AppendJsonText(out, name);
+    AppendJsonString(out, name);
     out += ':';
-    AppendJsonText(out, text);
+    AppendJsonString(out, text);
 }
 } // namespace
 
@@ -46,7 +46,7 @@ void ProductAnalyticsClient::Record(std::string_view eventType, std::string_view
     payload.reserve(96 + eventType.size() + properties.size() + userProperties.size() +
                     _contextFields.size());
     payload += "{\"event_type\":";
-    AppendJsonText(payload, eventType);
+    AppendJsonString(payload, eventType);
     payload += ",\"time\":";
     AppendInteger(payload, EventStamp::NowMilliseconds());
     AppendField(payload, "insert_id", _stamp.Uuid());
@@ -75,7 +75,7 @@ void ProductAnalyticsClient::LogEvent(std::string_view name, const EventParamete
 
 void ProductAnalyticsClient::LogRevenue(std::string_view productId, int quantity, double price) {
     std::string object = "{\"$productId\":";
-    AppendJsonText(object, productId);
+    AppendJsonString(object, productId);
     fmt::format_to(std::back_inserter(object), ",\"$quantity\":{},\"$price\":", quantity);
     AppendJsonValue(object, UserPropertyValue(price));
     object += '}';
@@ -84,7 +84,7 @@ void ProductAnalyticsClient::LogRevenue(std::string_view productId, int quantity
 
 void ProductAnalyticsClient::SetUserProperty(std::string_view key, const UserPropertyValue& value) {
     std::string object = "{\"$set\":{";
-    AppendJsonText(object, key);
+    AppendJsonString(object, key);
     object += ':';
     AppendJsonValue(object, value);
     object += "}}";
@@ -127,7 +127,8 @@ public:
         request.headers = {{"Content-Type", "application/json"}, {"Accept", "*/*"}};
         std::string& body = request.body;
         body = "{\"api_key\":";
-        AppendJsonText(body, _client.InitializedKey().empty() ? _settings.apiKey : _client.InitializedKey());
+        AppendJsonString(body,
+                         _client.InitializedKey().empty() ? _settings.apiKey : _client.InitializedKey());
         body += ",\"events\":[";
         for (std::size_t index = 0; index < batch.size(); ++index) {
             if (index > 0) {
@@ -137,7 +138,7 @@ public:
         }
         body += "],\"options\":{\"min_id_length\":5},\"client_upload_time\":";
         const std::string now = EventStamp::UtcText(EventStamp::NowMilliseconds());
-        AppendJsonText(body, fmt::format("{}T{}Z", now.substr(0, 10), now.substr(11)));
+        AppendJsonString(body, fmt::format("{}T{}Z", now.substr(0, 10), now.substr(11)));
         body += '}';
         return request;
     }
