@@ -175,7 +175,9 @@ void SimulatedAdNetwork::Tick(double now) {
             InterstitialReady.Raise();
         } else {
             TraceNotification("interstitial_load_failed");
-            InterstitialLoadFailed.Raise(!_initialized ? "not initialised" : !online ? "no network" : "no fill");
+            InterstitialLoadFailed.Raise(!_initialized ? "not initialised"
+                                         : !online     ? "no network"
+                                                       : "no fill");
         }
     }
     if (_rewardedLoad && now >= _rewardedLoad->endsAt) {

@@ -79,7 +79,8 @@ std::vector<std::string> PlacementFaults(const FurnishRun& run) {
                     // Only floor cells: two items of one name (two nightstands) give their top
                     // cells the same path.
                     if (cell.find("/Cells/") != std::string::npos && level[a].kind == level[b].kind &&
-                        std::find(level[b].cells.begin(), level[b].cells.end(), cell) != level[b].cells.end()) {
+                        std::find(level[b].cells.begin(), level[b].cells.end(), cell) !=
+                            level[b].cells.end()) {
                         faults.push_back(level[a].item + " and " + level[b].item + " share " + cell);
                     }
                 }

@@ -61,8 +61,8 @@ TEST(DocExamples, EveryScriptInTheDocsPlaysToItsEnd) {
     for (const Example& example : examples) {
         const FurnishRun run;
         std::ofstream(run.Path("example.json")) << example.script;
-        EXPECT_EQ(run.Run("--headless --memory-store --scene Game_Scene --script " + run.Path("example.json") +
-                          " --trace " + run.Path("trace.jsonl")),
+        EXPECT_EQ(run.Run("--headless --memory-store --scene Game_Scene --script " +
+                          run.Path("example.json") + " --trace " + run.Path("trace.jsonl")),
                   0)
             << example.file << ":" << example.line << "\n"
             << run.Output();

@@ -198,7 +198,8 @@ TEST(FootprintContrast, TheContrastMeasureAgreesWithKnownPairs) {
     const auto distance = [](const Color& a, const Color& b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     };
-    EXPECT_LT(RelativeLuminance(Deficient<PROTANOPIA>(red)), RelativeLuminance(red) * 0.6) << "red looks dark";
+    EXPECT_LT(RelativeLuminance(Deficient<PROTANOPIA>(red)), RelativeLuminance(red) * 0.6)
+        << "red looks dark";
     EXPECT_LT(distance(Deficient<DEUTERANOPIA>(red), Deficient<DEUTERANOPIA>(green)),
               distance(red, green) / 3);
     EXPECT_LT(distance(Deficient<TRITANOPIA>(yellowGreen), Deficient<TRITANOPIA>(violet)),
