@@ -8,6 +8,7 @@ packages="build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev libcpp-httplib-dev libcurl4-openssl-dev
   libglfw3-dev libegl-dev libgles-dev libgl-dev libstb-dev libopenal-dev
   xvfb xauth xdotool x11-apps libegl-mesa0 libgl1-mesa-dri
+  python3 openssl iproute2
   fonts-quicksand fonts-dejavu-core
   emscripten chromium"
 # Node and npm come together from another source on some machines (whose nodejs package then
