@@ -140,15 +140,7 @@ private:
         }
         case Failure::Close:
         case Failure::Count:
-            // Promises a body and stops after its first bytes: the client sees the connection drop.
-            response.set_content_provider(1000, "application/json",
-                                          [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                              if (offset == 0) {
-                                                  sink.write("{\"co", 4);
-                                                  return true;
-                                              }
-                                              return false;
-                                          });
+            DropAfterFirstBytes(response);
             return;
         }
     }

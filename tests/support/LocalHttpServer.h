@@ -35,4 +35,16 @@ private:
     std::atomic<int> _requests{0};
 };
 
+// Answers with a promised body that stops after its first bytes: the client sees the connection drop.
+inline void DropAfterFirstBytes(httplib::Response& response) {
+    response.set_content_provider(1000, "application/json",
+                                  [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      if (offset == 0) {
+                                          sink.write("{\"co", 4);
+                                          return true;
+                                      }
+                                      return false;
+                                  });
+}
+
 } // namespace furnish::test

@@ -90,15 +90,7 @@ private:
             response.status = 200;
             break;
         case CollectorAnswer::Kind::CloseConnection:
-            // Promises a body and stops after its first bytes: the client sees the connection drop.
-            response.set_content_provider(1000, "application/json",
-                                          [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                              if (offset == 0) {
-                                                  sink.write("{\"co", 4);
-                                                  return true;
-                                              }
-                                              return false;
-                                          });
+            DropAfterFirstBytes(response);
             break;
         }
     }
