@@ -28,16 +28,16 @@ bool HeadlessCapture::Start() {
         return true;
     }
     // Single-sampled, like the window: the presenter smooths the edges the same way for both.
-    RenderResult<std::unique_ptr<OffscreenContext>> context =
+    Result<std::unique_ptr<OffscreenContext>> context =
         OffscreenContext::Create(Screen::Width(), Screen::Height());
     if (!context.IsOk()) {
-        _error = "cannot render a screenshot: " + context.Message();
+        _error = "cannot render a screenshot: " + context.Error();
         return false;
     }
     _context = std::move(context.Value());
-    RenderResult<std::unique_ptr<ScenePresenter>> presenter = ScenePresenter::Create();
+    Result<std::unique_ptr<ScenePresenter>> presenter = ScenePresenter::Create();
     if (!presenter.IsOk()) {
-        _error = "cannot render a screenshot: " + presenter.Message();
+        _error = "cannot render a screenshot: " + presenter.Error();
         return false;
     }
     _presenter = std::move(presenter.Value());
@@ -62,8 +62,8 @@ void HeadlessCapture::RenderRequests() {
         if (!parent.empty()) {
             std::filesystem::create_directories(parent, ignored);
         }
-        if (RenderStatus saved = _context->SaveScreenshot(path); !saved.IsOk()) {
-            _error = fmt::format("cannot write the screenshot '{}': {}", path, saved.Message());
+        if (Result<void> saved = _context->SaveScreenshot(path); !saved.IsOk()) {
+            _error = fmt::format("cannot write the screenshot '{}': {}", path, saved.Error());
             break;
         }
         TraceLine("screenshot")

@@ -110,9 +110,9 @@ int StartWebRun(const CommandLineOptions& options) {
     }
     run->canvas = std::move(opened).Value();
     FollowCanvas(*run->canvas);
-    RenderResult<std::unique_ptr<ScenePresenter>> created = ScenePresenter::Create();
+    Result<std::unique_ptr<ScenePresenter>> created = ScenePresenter::Create();
     if (!created.IsOk()) {
-        Fail(created.Message());
+        Fail(created.Error());
         return EXIT_RUN_FAILED;
     }
     run->presenter = std::move(created.Value());

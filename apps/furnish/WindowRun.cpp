@@ -52,9 +52,9 @@ int RunWindow(const CommandLineOptions& options) {
     }
     Window& window = *opened.Value();
     FollowFramebuffer(window);
-    RenderResult<std::unique_ptr<ScenePresenter>> created = ScenePresenter::Create();
+    Result<std::unique_ptr<ScenePresenter>> created = ScenePresenter::Create();
     if (!created.IsOk()) {
-        fmt::print(stderr, "furnish: {}\n", created.Message());
+        fmt::print(stderr, "furnish: {}\n", created.Error());
         return EXIT_RUN_FAILED;
     }
     ScenePresenter& presenter = *created.Value();

@@ -129,14 +129,14 @@ Result<void> FurnishedLevel::Prepare() {
         return chosen;
     }
     Screen::SetSize(WIDTH, HEIGHT);
-    RenderResult<std::unique_ptr<OffscreenContext>> context = OffscreenContext::Create(WIDTH, HEIGHT);
+    Result<std::unique_ptr<OffscreenContext>> context = OffscreenContext::Create(WIDTH, HEIGHT);
     if (!context.IsOk()) {
-        return Failure{"cannot make a GL context: " + context.Message()};
+        return Failure{"cannot make a GL context: " + context.Error()};
     }
     _context = std::move(context.Value());
-    RenderResult<std::unique_ptr<ScenePresenter>> presenter = ScenePresenter::Create();
+    Result<std::unique_ptr<ScenePresenter>> presenter = ScenePresenter::Create();
     if (!presenter.IsOk()) {
-        return Failure{presenter.Message()};
+        return Failure{presenter.Error()};
     }
     _presenter = std::move(presenter.Value());
     PrepareScenePresenter(*_presenter, _setup);

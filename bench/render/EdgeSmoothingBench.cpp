@@ -18,12 +18,12 @@ constexpr int HEIGHT = 1280;
 void SmoothEdges(benchmark::State& state) {
     auto context = OffscreenContext::Create(WIDTH, HEIGHT, 0);
     if (!context.IsOk()) {
-        state.SkipWithError(context.Message().c_str());
+        state.SkipWithError(context.Error().c_str());
         return;
     }
     auto smoothing = EdgeSmoothing::Create();
     if (!smoothing.IsOk()) {
-        state.SkipWithError(smoothing.Message().c_str());
+        state.SkipWithError(smoothing.Error().c_str());
         return;
     }
     EdgeSmoothing& pass = *smoothing.Value();

@@ -31,12 +31,12 @@ void FrameStart(benchmark::State& state) {
     const auto start = static_cast<Start>(state.range(0));
     auto context = OffscreenContext::Create(WIDTH, HEIGHT, 0);
     if (!context.IsOk()) {
-        state.SkipWithError(context.Message().c_str());
+        state.SkipWithError(context.Error().c_str());
         return;
     }
     auto program = GlProgram::Compile("FrameStart", VERTEX, FRAGMENT);
     if (!program.IsOk()) {
-        state.SkipWithError(program.Message().c_str());
+        state.SkipWithError(program.Error().c_str());
         return;
     }
     // One triangle that covers the screen.

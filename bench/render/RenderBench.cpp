@@ -80,7 +80,7 @@ void MeasureFrames(benchmark::State& state, int samples, RendererSettings settin
                    const GlobalShaderValues& globals, FILL fill) {
     auto context = OffscreenContext::Create(WIDTH, HEIGHT, samples);
     if (!context.IsOk()) {
-        state.SkipWithError(context.Message().c_str());
+        state.SkipWithError(context.Error().c_str());
         return;
     }
     MeshLibrary meshes;
@@ -88,7 +88,7 @@ void MeasureFrames(benchmark::State& state, int samples, RendererSettings settin
     BuiltinPictures::AddTo(pictures);
     auto renderer = Renderer::Create(meshes, pictures, settings);
     if (!renderer.IsOk()) {
-        state.SkipWithError(renderer.Message().c_str());
+        state.SkipWithError(renderer.Error().c_str());
         return;
     }
     RenderList list;

@@ -26,9 +26,9 @@ int PictureFolder::AddTo(PictureAtlas& atlas, const std::string& folder) {
     std::sort(files.begin(), files.end());
     int added = 0;
     for (const std::filesystem::path& file : files) {
-        RenderResult<Image> image = Image::ReadPng(file.string());
+        Result<Image> image = Image::ReadPng(file.string());
         if (!image.IsOk()) {
-            Log::Error("picture {}: {}", file.string(), image.Message());
+            Log::Error("picture {}: {}", file.string(), image.Error());
             continue;
         }
         // The atlas logs a picture that does not fit.

@@ -9,18 +9,18 @@ ScenePresenter::ScenePresenter()
     BuiltinPictures::AddTo(_pictures);
 }
 
-RenderResult<std::unique_ptr<ScenePresenter>> ScenePresenter::Create(RendererSettings settings) {
+Result<std::unique_ptr<ScenePresenter>> ScenePresenter::Create(RendererSettings settings) {
     std::unique_ptr<ScenePresenter> presenter(new ScenePresenter());
     settings.interfaceInAlpha = true; // the edge smoothing leaves the interface as drawn
-    RenderResult<std::unique_ptr<Renderer>> renderer =
+    Result<std::unique_ptr<Renderer>> renderer =
         Renderer::Create(presenter->_meshes, presenter->_pictures, settings);
     if (!renderer.IsOk()) {
-        return RenderStatus::Failure("cannot start the renderer: " + renderer.Message());
+        return Failure{"cannot start the renderer: " + renderer.Error()};
     }
     presenter->_renderer = std::move(renderer.Value());
-    RenderResult<std::unique_ptr<EdgeSmoothing>> smoothing = EdgeSmoothing::Create();
+    Result<std::unique_ptr<EdgeSmoothing>> smoothing = EdgeSmoothing::Create();
     if (!smoothing.IsOk()) {
-        return RenderStatus::Failure("cannot start the edge smoothing: " + smoothing.Message());
+        return Failure{"cannot start the edge smoothing: " + smoothing.Error()};
     }
     presenter->_smoothing = std::move(smoothing.Value());
     return presenter;

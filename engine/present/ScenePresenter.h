@@ -6,13 +6,13 @@
 // through it every frame, a headless run only when it takes a screenshot. It
 // needs a current GL ES 3.0 context from creation to destruction.
 
+#include "engine/core/Result.h"
 #include "engine/present/SceneRenderListBuilder.h"
 #include "engine/render/EdgeSmoothing.h"
 #include "engine/render/GlobalShaderValues.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/PictureAtlas.h"
 #include "engine/render/RenderList.h"
-#include "engine/render/RenderResult.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 
@@ -29,7 +29,7 @@ public:
     static constexpr int PICTURE_ATLAS_SIZE = 1024;
 
     // Compiles the shaders in the current context; the message says what failed.
-    static RenderResult<std::unique_ptr<ScenePresenter>> Create(RendererSettings settings = {});
+    static Result<std::unique_ptr<ScenePresenter>> Create(RendererSettings settings = {});
     ScenePresenter(const ScenePresenter&) = delete;
     ScenePresenter& operator=(const ScenePresenter&) = delete;
 

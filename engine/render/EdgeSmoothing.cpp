@@ -89,11 +89,11 @@ void main() {
 
 } // namespace
 
-RenderResult<std::unique_ptr<EdgeSmoothing>> EdgeSmoothing::Create() {
+Result<std::unique_ptr<EdgeSmoothing>> EdgeSmoothing::Create() {
     std::unique_ptr<EdgeSmoothing> smoothing(new EdgeSmoothing());
-    RenderResult<GlProgram> program = GlProgram::Compile("EdgeSmoothing", VERTEX_SOURCE, FRAGMENT_SOURCE);
+    Result<GlProgram> program = GlProgram::Compile("EdgeSmoothing", VERTEX_SOURCE, FRAGMENT_SOURCE);
     if (!program.IsOk()) {
-        return RenderStatus::Failure(program.Message());
+        return Failure{program.Error()};
     }
     smoothing->_program = std::move(program.Value());
     glUseProgram(smoothing->_program.Handle());

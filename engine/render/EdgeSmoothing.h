@@ -13,8 +13,8 @@
 // The window and the headless screenshots both draw
 // this way, so a golden image shows what the window shows.
 
+#include "engine/core/Result.h"
 #include "engine/render/GlProgram.h"
-#include "engine/render/RenderResult.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/ViewCache.h"
 
@@ -29,7 +29,7 @@ public:
     static constexpr int REACH = 3;
 
     // Compiles the pass; needs a current context.
-    static RenderResult<std::unique_ptr<EdgeSmoothing>> Create();
+    static Result<std::unique_ptr<EdgeSmoothing>> Create();
     EdgeSmoothing(const EdgeSmoothing&) = delete;
     EdgeSmoothing& operator=(const EdgeSmoothing&) = delete;
     // Frees the GL objects; the context must still be current.

@@ -36,19 +36,17 @@ GLuint CompileStage(GLenum stage, std::string_view source, std::string& error) {
 
 } // namespace
 
-RenderResult<GlProgram> GlProgram::Compile(std::string_view name, std::string_view vertexSource,
-                                           std::string_view fragmentSource) {
+Result<GlProgram> GlProgram::Compile(std::string_view name, std::string_view vertexSource,
+                                     std::string_view fragmentSource) {
     std::string error;
     const GLuint vertex = CompileStage(GL_VERTEX_SHADER, vertexSource, error);
     if (vertex == 0) {
-        return RenderStatus::Failure("shader \"" + std::string(name) +
-                                     "\": vertex stage failed to compile: " + error);
+        return Failure{"shader \"" + std::string(name) + "\": vertex stage failed to compile: " + error};
     }
     const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (fragment == 0) {
         glDeleteShader(vertex);
-        return RenderStatus::Failure("shader \"" + std::string(name) +
-                                     "\": fragment stage failed to compile: " + error);
+        return Failure{"shader \"" + std::string(name) + "\": fragment stage failed to compile: " + error};
     }
     GlProgram program;
     program._program = glCreateProgram();
@@ -60,8 +58,8 @@ RenderResult<GlProgram> GlProgram::Compile(std::string_view name, std::string_vi
     GLint linked = GL_FALSE;
     glGetProgramiv(program._program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        return RenderStatus::Failure("shader \"" + std::string(name) + "\" failed to link: " +
-                                     InfoLog(program._program, glGetProgramiv, glGetProgramInfoLog));
+        return Failure{"shader \"" + std::string(name) + "\" failed to link: " +
+                       InfoLog(program._program, glGetProgramiv, glGetProgramInfoLog)};
     }
     GLint uniformCount = 0;
     glGetProgramiv(program._program, GL_ACTIVE_UNIFORMS, &uniformCount);

@@ -4,8 +4,8 @@
 // global values (float uniforms whose names start with '_'), so the renderer
 // can feed every global a shader declares without knowing the shader.
 
+#include "engine/core/Result.h"
 #include "engine/render/GlHeaders.h"
-#include "engine/render/RenderResult.h"
 
 #include <string_view>
 #include <vector>
@@ -17,8 +17,8 @@ class GlobalShaderValues;
 class GlProgram {
 public:
     // Compiles and links; the failure message names the shader and quotes the driver's log.
-    static RenderResult<GlProgram> Compile(std::string_view name, std::string_view vertexSource,
-                                           std::string_view fragmentSource);
+    static Result<GlProgram> Compile(std::string_view name, std::string_view vertexSource,
+                                     std::string_view fragmentSource);
 
     GlProgram() = default;
     GlProgram(GlProgram&& other) noexcept;

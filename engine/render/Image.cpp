@@ -32,13 +32,13 @@ Image Image::Filled(int width, int height, std::uint32_t rgba) {
     return image;
 }
 
-RenderResult<Image> Image::ReadPng(const std::string& path) {
+Result<Image> Image::ReadPng(const std::string& path) {
     int width = 0;
     int height = 0;
     int channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (data == nullptr) {
-        return RenderStatus::Failure("cannot read PNG " + path + ": " + stbi_failure_reason());
+        return Failure{"cannot read PNG " + path + ": " + stbi_failure_reason()};
     }
     Image image;
     image.width = width;
@@ -48,14 +48,14 @@ RenderResult<Image> Image::ReadPng(const std::string& path) {
     return image;
 }
 
-RenderStatus Image::WritePng(const std::string& path) const {
+Result<void> Image::WritePng(const std::string& path) const {
     if (width <= 0 || height <= 0) {
-        return RenderStatus::Failure("cannot write PNG " + path + ": the image is empty");
+        return Failure{"cannot write PNG " + path + ": the image is empty"};
     }
     if (stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) == 0) {
-        return RenderStatus::Failure("cannot write PNG " + path);
+        return Failure{"cannot write PNG " + path};
     }
-    return RenderStatus::Ok();
+    return {};
 }
 
 void Image::FlipRows() {

@@ -3,7 +3,7 @@
 // An RGBA8 image on the CPU with rows from top to bottom, the order image
 // files use. Screenshots, golden images and picture sources pass through it.
 
-#include "engine/render/RenderResult.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -19,9 +19,9 @@ struct Image {
     // An image of the given size filled with one colour.
     static Image Filled(int width, int height, std::uint32_t rgba);
     // Reads a PNG file, converting it to RGBA8.
-    static RenderResult<Image> ReadPng(const std::string& path);
+    static Result<Image> ReadPng(const std::string& path);
     // Writes the image as a PNG file.
-    RenderStatus WritePng(const std::string& path) const;
+    Result<void> WritePng(const std::string& path) const;
     // Reverses the row order in place (GL reads rows bottom-up).
     void FlipRows();
     // The four bytes of one pixel.

@@ -26,9 +26,9 @@ EGLContext AsContext(void* context) {
 
 } // namespace
 
-RenderResult<std::unique_ptr<OffscreenContext>> OffscreenContext::Create(int width, int height, int samples) {
+Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create(int width, int height, int samples) {
     if (width <= 0 || height <= 0) {
-        return RenderStatus::Failure(fmt::format("offscreen context: invalid size {}x{}", width, height));
+        return Failure{fmt::format("offscreen context: invalid size {}x{}", width, height)};
     }
     std::unique_ptr<OffscreenContext> offscreen(new OffscreenContext());
     offscreen->_width = width;
@@ -37,13 +37,13 @@ RenderResult<std::unique_ptr<OffscreenContext>> OffscreenContext::Create(int wid
 
     EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY) {
-        return RenderStatus::Failure("offscreen context: no surfaceless EGL display (" + EglErrorText() +
-                                     "); is Mesa's libegl-mesa0 installed?");
+        return Failure{"offscreen context: no surfaceless EGL display (" + EglErrorText() +
+                       "); is Mesa's libegl-mesa0 installed?"};
     }
     EGLint major = 0;
     EGLint minor = 0;
     if (eglInitialize(display, &major, &minor) != EGL_TRUE) {
-        return RenderStatus::Failure("offscreen context: eglInitialize failed (" + EglErrorText() + ")");
+        return Failure{"offscreen context: eglInitialize failed (" + EglErrorText() + ")"};
     }
     offscreen->_display = display;
     // The default surface type asks for windows, which the surfaceless platform has none of.
@@ -53,29 +53,27 @@ RenderResult<std::unique_ptr<OffscreenContext>> OffscreenContext::Create(int wid
     EGLint configCount = 0;
     if (eglChooseConfig(display, configAttributes, &config, 1, &configCount) != EGL_TRUE ||
         configCount == 0) {
-        return RenderStatus::Failure("offscreen context: no EGL config renders GL ES 3 (" + EglErrorText() +
-                                     ")");
+        return Failure{"offscreen context: no EGL config renders GL ES 3 (" + EglErrorText() + ")"};
     }
     eglBindAPI(EGL_OPENGL_ES_API);
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
-        return RenderStatus::Failure("offscreen context: cannot create a GL ES 3.0 context (" +
-                                     EglErrorText() + ")");
+        return Failure{"offscreen context: cannot create a GL ES 3.0 context (" + EglErrorText() + ")"};
     }
     offscreen->_context = context;
     if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) != EGL_TRUE) {
-        return RenderStatus::Failure(
-            "offscreen context: cannot make the context current without a surface (" + EglErrorText() + ")");
+        return Failure{"offscreen context: cannot make the context current without a surface (" +
+                       EglErrorText() + ")"};
     }
-    const RenderStatus framebuffers = offscreen->CreateFramebuffers();
+    const Result<void> framebuffers = offscreen->CreateFramebuffers();
     if (!framebuffers.IsOk()) {
-        return framebuffers;
+        return Failure{framebuffers.Error()};
     }
     return offscreen;
 }
 
-RenderStatus OffscreenContext::CreateFramebuffers() {
+Result<void> OffscreenContext::CreateFramebuffers() {
     glGenRenderbuffers(1, &_resolveColorBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, _resolveColorBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, _width, _height);
@@ -107,12 +105,11 @@ RenderStatus OffscreenContext::CreateFramebuffers() {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        return RenderStatus::Failure(
-            fmt::format("offscreen context: {}x{} framebuffer with {} samples is incomplete "
-                        "(status 0x{:04X})",
-                        _width, _height, _samples, status));
+        return Failure{fmt::format("offscreen context: {}x{} framebuffer with {} samples is incomplete "
+                                   "(status 0x{:04X})",
+                                   _width, _height, _samples, status)};
     }
-    return RenderStatus::Ok();
+    return {};
 }
 
 OffscreenContext::~OffscreenContext() {
@@ -169,7 +166,7 @@ Image OffscreenContext::ReadPixels() const {
     return image;
 }
 
-RenderStatus OffscreenContext::SaveScreenshot(const std::string& path) const {
+Result<void> OffscreenContext::SaveScreenshot(const std::string& path) const {
     return ReadPixels().WritePng(path);
 }
 

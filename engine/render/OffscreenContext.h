@@ -4,8 +4,8 @@
 // EGL platform plus a framebuffer object of a fixed size. Tests, screenshots
 // and benchmarks draw into it; ReadPixels brings the picture back.
 
+#include "engine/core/Result.h"
 #include "engine/render/Image.h"
-#include "engine/render/RenderResult.h"
 #include "engine/render/RenderTarget.h"
 
 #include <memory>
@@ -18,7 +18,7 @@ public:
     // Creates the context, makes it current and builds a width x height target
     // with the given multisample count (0 or 1 for none, the default: on software GL
     // multisampling multiplies the cost of every pixel).
-    static RenderResult<std::unique_ptr<OffscreenContext>> Create(int width, int height, int samples = 0);
+    static Result<std::unique_ptr<OffscreenContext>> Create(int width, int height, int samples = 0);
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
     // Frees the framebuffers and the context; a different context that was current stays current.
@@ -33,13 +33,13 @@ public:
     // Resolves the frame and reads it back, top row first.
     Image ReadPixels() const;
     // ReadPixels, written as a PNG file.
-    RenderStatus SaveScreenshot(const std::string& path) const;
+    Result<void> SaveScreenshot(const std::string& path) const;
     // The GL_RENDERER string, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
     std::string RendererName() const;
 
 private:
     OffscreenContext() = default;
-    RenderStatus CreateFramebuffers();
+    Result<void> CreateFramebuffers();
 
     void* _display = nullptr;
     void* _context = nullptr;

@@ -113,12 +113,12 @@ Renderer::LitUniforms Renderer::LitUniformsOf(const GlProgram& program) {
             program.Uniform("uShadowStep")};
 }
 
-RenderResult<std::unique_ptr<Renderer>>
-Renderer::Create(const MeshLibrary& meshes, const PictureAtlas& pictures, RendererSettings settings) {
+Result<std::unique_ptr<Renderer>> Renderer::Create(const MeshLibrary& meshes, const PictureAtlas& pictures,
+                                                   RendererSettings settings) {
     std::unique_ptr<Renderer> renderer(new Renderer(meshes, pictures, settings));
-    const RenderStatus compiled = renderer->CompilePrograms();
+    const Result<void> compiled = renderer->CompilePrograms();
     if (!compiled.IsOk()) {
-        return compiled;
+        return Failure{compiled.Error()};
     }
     renderer->CreateTextures();
     renderer->_shadowMap = std::make_unique<ShadowMap>(settings.shadowMapSize);
@@ -136,12 +136,12 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &_pictureTexture);
 }
 
-RenderStatus Renderer::CompilePrograms() {
+Result<void> Renderer::CompilePrograms() {
     for (const ShaderDefinition& definition : ShaderLibrary::All()) {
-        RenderResult<GlProgram> program =
+        Result<GlProgram> program =
             GlProgram::Compile(definition.name, definition.vertexSource, definition.fragmentSource);
         if (!program.IsOk()) {
-            return RenderStatus::Failure(program.Message());
+            return Failure{program.Error()};
         }
         _programs.push_back(std::move(program.Value()));
     }
@@ -155,7 +155,7 @@ RenderStatus Renderer::CompilePrograms() {
             const std::size_t which = definition.kind == ShaderKind::LitOpaque ? OPAQUE : TRANSLUCENT;
             _lit[which][0] = LitUniformsOf(program);
             _litPrograms[which][0] = program.Handle();
-            if (const RenderStatus receiver = CompileReceiverVariant(definition, which); !receiver.IsOk()) {
+            if (const Result<void> receiver = CompileReceiverVariant(definition, which); !receiver.IsOk()) {
                 return receiver;
             }
             break;
@@ -168,11 +168,11 @@ RenderStatus Renderer::CompilePrograms() {
         case ShaderKind::UserInterface: {
             _uiProgram = program.Handle();
             _uiScreenSize = program.Uniform("uScreenSize");
-            RenderResult<GlProgram> pictures =
+            Result<GlProgram> pictures =
                 GlProgram::Compile(definition.name, definition.vertexSource,
                                    WithDefines(definition.fragmentSource, ShaderSources::PICTURES_DEFINE));
             if (!pictures.IsOk()) {
-                return RenderStatus::Failure(pictures.Message() + " (pictures)");
+                return Failure{pictures.Error() + " (pictures)"};
             }
             _uiPictures = std::move(pictures.Value());
             glUseProgram(_uiPictures.Handle());
@@ -192,28 +192,28 @@ RenderStatus Renderer::CompilePrograms() {
         }
     }
     glUseProgram(0);
-    return RenderStatus::Ok();
+    return {};
 }
 
-RenderStatus Renderer::CompileReceiverVariant(const ShaderDefinition& definition, std::size_t which) {
+Result<void> Renderer::CompileReceiverVariant(const ShaderDefinition& definition, std::size_t which) {
     std::string defines(ShaderSources::RECEIVES_SHADOW_DEFINE);
     if (_settings.shadowFilter == ShadowFilter::Soft) {
         defines += ShaderSources::SOFT_SHADOWS_DEFINE;
     } else if (_settings.shadowFilter == ShadowFilter::Paired) {
         defines += ShaderSources::PAIRED_SHADOWS_DEFINE;
     }
-    RenderResult<GlProgram> program =
+    Result<GlProgram> program =
         GlProgram::Compile(definition.name, WithDefines(definition.vertexSource, defines),
                            WithDefines(definition.fragmentSource, defines));
     if (!program.IsOk()) {
-        return RenderStatus::Failure(program.Message() + " (shadow receiver)");
+        return Failure{program.Error() + " (shadow receiver)"};
     }
     _receiverLit[which] = std::move(program.Value());
     glUseProgram(_receiverLit[which].Handle());
     _lit[which][1] = LitUniformsOf(_receiverLit[which]);
     _litPrograms[which][1] = _receiverLit[which].Handle();
     glUniform1i(_lit[which][1].shadowMap, SHADOW_TEXTURE_UNIT);
-    return RenderStatus::Ok();
+    return {};
 }
 
 void Renderer::CreateTextures() {

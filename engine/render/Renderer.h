@@ -9,6 +9,7 @@
 // stays visible through it. Buffers are kept between frames, so a warmed-up
 // frame does not allocate.
 
+#include "engine/core/Result.h"
 #include "engine/render/DrawOrder.h"
 #include "engine/render/DrawSnapshot.h"
 #include "engine/render/GlProgram.h"
@@ -17,7 +18,6 @@
 #include "engine/render/InstanceBuffer.h"
 #include "engine/render/PictureAtlas.h"
 #include "engine/render/RenderList.h"
-#include "engine/render/RenderResult.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/ShadowCasterSet.h"
 #include "engine/render/ShadowMap.h"
@@ -69,8 +69,8 @@ class Renderer {
 public:
     // Compiles every shader and creates the shared resources; needs a current context.
     // The libraries must outlive the renderer.
-    static RenderResult<std::unique_ptr<Renderer>>
-    Create(const MeshLibrary& meshes, const PictureAtlas& pictures, RendererSettings settings = {});
+    static Result<std::unique_ptr<Renderer>> Create(const MeshLibrary& meshes, const PictureAtlas& pictures,
+                                                    RendererSettings settings = {});
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
     // Frees the GL objects; the context must still be current.
@@ -137,8 +137,8 @@ private:
 
     Renderer(const MeshLibrary& meshes, const PictureAtlas& pictures, RendererSettings settings);
     static LitUniforms LitUniformsOf(const GlProgram& program);
-    RenderStatus CompilePrograms();
-    RenderStatus CompileReceiverVariant(const ShaderDefinition& definition, std::size_t which);
+    Result<void> CompilePrograms();
+    Result<void> CompileReceiverVariant(const ShaderDefinition& definition, std::size_t which);
     void CreateTextures();
     void ClassifyDraws(const RenderList& list, const FrameState& frame, AxisBox& casterBounds);
     void BuildInstances(const RenderList& list, bool withCasters, bool drawStaticLayer, bool drawCache);

@@ -32,8 +32,8 @@ constexpr int CLOSE_X = 360, CLOSE_Y = 1050;
 constexpr int BANNER_X = 20, BANNER_Y = 1270;
 
 bool Shows(const std::string& png, int x, int y, const std::uint8_t* color) {
-    const RenderResult<Image> image = Image::ReadPng(png);
-    EXPECT_TRUE(image.IsOk()) << png << ": " << image.Message();
+    const Result<Image> image = Image::ReadPng(png);
+    EXPECT_TRUE(image.IsOk()) << png << ": " << image.Error();
     if (!image.IsOk()) {
         return false;
     }

@@ -101,8 +101,8 @@ public:
 
     // The screenshot saved under the name (without .png); an empty image when it is missing.
     Image Shot(const std::string& name) const {
-        RenderResult<Image> image = Image::ReadPng(_run.Path("shots/" + name + ".png"));
-        EXPECT_TRUE(image.IsOk()) << image.Message();
+        Result<Image> image = Image::ReadPng(_run.Path("shots/" + name + ".png"));
+        EXPECT_TRUE(image.IsOk()) << image.Error();
         return image.IsOk() ? image.Value() : Image{};
     }
 

@@ -10,7 +10,7 @@
 #include <set>
 
 using furnish::Image;
-using furnish::RenderResult;
+using furnish::Result;
 using furnish::test::FurnishRun;
 
 namespace {
@@ -25,8 +25,8 @@ constexpr int BOX_X = 360;
 constexpr int BOX_Y_FROM_TOP = 600;
 
 Image ReadPng(const std::string& path) {
-    RenderResult<Image> image = Image::ReadPng(path);
-    EXPECT_TRUE(image.IsOk()) << image.Message();
+    Result<Image> image = Image::ReadPng(path);
+    EXPECT_TRUE(image.IsOk()) << image.Error();
     return image.IsOk() ? image.Value() : Image{};
 }
 

@@ -357,8 +357,8 @@ TEST(Startup, TheEntryViewsMatchTheirGoldens) {
                              std::string(std::getenv("FURNISH_BINARY_DIR")) + "/tests/e2e/rendered");
     for (const auto& [run, file, name] : {std::tuple{&waiting, "waiting.png", "entry_waiting"},
                                           std::tuple{&offline, "consent.png", "entry_consent_screen"}}) {
-        RenderResult<Image> image = Image::ReadPng(run->Path(file));
-        ASSERT_TRUE(image.IsOk()) << image.Message();
+        Result<Image> image = Image::ReadPng(run->Path(file));
+        ASSERT_TRUE(image.IsOk()) << image.Error();
         EXPECT_TRUE(golden.Matches(image.Value(), name));
     }
 }

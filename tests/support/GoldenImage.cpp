@@ -35,21 +35,21 @@ double GoldenImage::MismatchFraction(const Image& a, const Image& b, int toleran
     const std::filesystem::path outputDirectory(_outputDirectory);
     std::filesystem::create_directories(outputDirectory);
     const std::filesystem::path actualPath = outputDirectory / (name + ".png");
-    if (const RenderStatus written = actual.WritePng(actualPath.string()); !written.IsOk()) {
-        return ::testing::AssertionFailure() << written.Message();
+    if (const Result<void> written = actual.WritePng(actualPath.string()); !written.IsOk()) {
+        return ::testing::AssertionFailure() << written.Error();
     }
     if (Updating()) {
         std::filesystem::create_directories(goldenPath.parent_path());
-        const RenderStatus written = actual.WritePng(goldenPath.string());
+        const Result<void> written = actual.WritePng(goldenPath.string());
         if (!written.IsOk()) {
-            return ::testing::AssertionFailure() << written.Message();
+            return ::testing::AssertionFailure() << written.Error();
         }
         return ::testing::AssertionSuccess() << "rewrote " << goldenPath;
     }
-    const RenderResult<Image> golden = Image::ReadPng(goldenPath.string());
+    const Result<Image> golden = Image::ReadPng(goldenPath.string());
     if (!golden.IsOk()) {
         return ::testing::AssertionFailure()
-               << golden.Message() << " (run with FURNISH_UPDATE_GOLDEN=1 to create it)";
+               << golden.Error() << " (run with FURNISH_UPDATE_GOLDEN=1 to create it)";
     }
     if (golden.Value().width != actual.width || golden.Value().height != actual.height) {
         return ::testing::AssertionFailure()

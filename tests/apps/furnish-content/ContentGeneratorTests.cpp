@@ -193,8 +193,8 @@ TEST(ContentGenerator, DrawsEachDesignIconInItsMaterialsColours) {
     for (const Expected& expected : {Expected{"pictures/Tiny_A.png", {0xF1, 0xD4, 0xBF}, {0xC9, 0xA3, 0x7B}},
                                      Expected{"pictures/Tiny_B.png", {0xCB, 0xD5, 0xBE}, {64, 128, 191}}}) {
         SCOPED_TRACE(expected.file);
-        RenderResult<Image> icon = Image::ReadPng((content.root / expected.file).string());
-        ASSERT_TRUE(icon.IsOk()) << icon.Message();
+        Result<Image> icon = Image::ReadPng((content.root / expected.file).string());
+        ASSERT_TRUE(icon.IsOk()) << icon.Error();
         ASSERT_EQ(icon.Value().width, 128);
         ASSERT_EQ(icon.Value().height, 128);
         // The corners are rounded off, the middle is opaque.

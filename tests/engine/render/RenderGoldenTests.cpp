@@ -710,15 +710,15 @@ TEST_F(RenderGolden, ShaderErrorsNameTheShaderAndStage) {
         GlProgram::Compile("Broken", solid.vertexSource,
                            "#version 300 es\nprecision highp float;\nout vec4 c;\nvoid main() { c = 1; }\n");
     ASSERT_FALSE(broken.IsOk());
-    EXPECT_NE(broken.Message().find("\"Broken\""), std::string::npos) << broken.Message();
-    EXPECT_NE(broken.Message().find("fragment stage"), std::string::npos) << broken.Message();
+    EXPECT_NE(broken.Error().find("\"Broken\""), std::string::npos) << broken.Error();
+    EXPECT_NE(broken.Error().find("fragment stage"), std::string::npos) << broken.Error();
     EXPECT_TRUE(GlProgram::Compile("Solid", solid.vertexSource, solid.fragmentSource).IsOk());
 }
 
 TEST(OffscreenContext, RejectsAnEmptySize) {
     const auto context = OffscreenContext::Create(0, 720);
     ASSERT_FALSE(context.IsOk());
-    EXPECT_NE(context.Message().find("0x720"), std::string::npos);
+    EXPECT_NE(context.Error().find("0x720"), std::string::npos);
 }
 
 TEST_F(RenderGolden, DrawsWithAMissingMeshSkipItAndWarnOnce) {

@@ -10,13 +10,13 @@ RenderTestContext::RenderTestContext(int width, int height, RendererSettings set
     BuiltinPictures::AddTo(pictures);
     auto context = OffscreenContext::Create(width, height, samples);
     if (!context.IsOk()) {
-        _error = context.Message();
+        _error = context.Error();
         return;
     }
     _context = std::move(context.Value());
     auto renderer = Renderer::Create(meshes, pictures, settings);
     if (!renderer.IsOk()) {
-        _error = renderer.Message();
+        _error = renderer.Error();
         return;
     }
     _renderer = std::move(renderer.Value());
@@ -34,7 +34,7 @@ void RenderTestContext::SmoothEdges() {
     _context->MakeCurrent();
     auto smoothing = EdgeSmoothing::Create();
     if (!smoothing.IsOk()) {
-        _error = smoothing.Message();
+        _error = smoothing.Error();
         _renderer.reset();
         return;
     }

@@ -88,16 +88,16 @@ TEST(Image, PngRoundTripKeepsPixelsAndFailuresNameThePath) {
     image.FlipRows();
     const std::string path = ::testing::TempDir() + "furnish_image_test.png";
     ASSERT_TRUE(image.WritePng(path).IsOk());
-    const RenderResult<Image> read = Image::ReadPng(path);
-    ASSERT_TRUE(read.IsOk()) << read.Message();
+    const Result<Image> read = Image::ReadPng(path);
+    ASSERT_TRUE(read.IsOk()) << read.Error();
     EXPECT_EQ(read.Value().pixels, image.pixels);
 
-    const RenderResult<Image> missing = Image::ReadPng("/nonexistent/golden.png");
+    const Result<Image> missing = Image::ReadPng("/nonexistent/golden.png");
     EXPECT_FALSE(missing.IsOk());
-    EXPECT_NE(missing.Message().find("/nonexistent/golden.png"), std::string::npos);
-    const RenderStatus unwritable = image.WritePng("/nonexistent/shot.png");
+    EXPECT_NE(missing.Error().find("/nonexistent/golden.png"), std::string::npos);
+    const Result<void> unwritable = image.WritePng("/nonexistent/shot.png");
     EXPECT_FALSE(unwritable.IsOk());
-    EXPECT_NE(unwritable.Message().find("/nonexistent/shot.png"), std::string::npos);
+    EXPECT_NE(unwritable.Error().find("/nonexistent/shot.png"), std::string::npos);
     EXPECT_FALSE(Image{}.WritePng(path).IsOk());
 }
 
