@@ -3,7 +3,9 @@
 // from and the settling after it. The steady frames alone hide the frames where the renderer
 // changes its mind about what keeps still (the first frame of a lift, the fold-in after a
 // drop), and those are the ones a player sees stutter. The iteration's time is its worst
-// frame; the counters give each phase's worst and mean.
+// frame; the counters give each phase's worst and mean, and what its frames drew again: the
+// pixels that changed (the edge smoothing's work), the frames that redrew the view cache or the
+// shadow map's still layer.
 
 #include "bench/present/DragCycleBench.h"
 #include "bench/present/FurnishedLevel.h"
@@ -35,6 +37,10 @@ struct PhaseTimes {
     double worst = 0.0;
     double total = 0.0;
     int frames = 0;
+    double changedPixels = 0.0; // summed over the frames
+    double mostChangedPixels = 0.0;
+    int cacheRedraws = 0;
+    int stillShadowRedraws = 0; // frames whose shadow map drew every caster
 };
 
 void DragCycle(benchmark::State& state, FurnishedLevel& game, bool carpet) {
@@ -92,20 +98,34 @@ void DragCycle(benchmark::State& state, FurnishedLevel& game, bool carpet) {
         game.Settle();
         double worst = 0.0;
         cycle([&](int phase, double seconds) {
+            const RenderStats& stats = game.Presenter().LastFrameStats();
             PhaseTimes& times = phases[static_cast<std::size_t>(phase)];
             times.worst = std::max(times.worst, seconds);
             times.total += seconds;
             ++times.frames;
+            const double changed = static_cast<double>(stats.changed.width) * stats.changed.height;
+            times.changedPixels += changed;
+            times.mostChangedPixels = std::max(times.mostChangedPixels, changed);
+            times.cacheRedraws += stats.viewCacheDrawn ? 1 : 0;
+            times.stillShadowRedraws +=
+                stats.shadowMapDrawn && stats.shadowCastersDrawn >= stats.shadowCasters ? 1 : 0;
             worst = std::max(worst, seconds);
         });
         state.SetIterationTime(worst);
     }
+    const double cycles = static_cast<double>(state.iterations());
     for (int phase = 0; phase < PHASE_COUNT; ++phase) {
         const PhaseTimes& times = phases[static_cast<std::size_t>(phase)];
-        state.counters[fmt::format("{}MaxMs", PHASE_NAMES[static_cast<std::size_t>(phase)])] =
-            times.worst * 1000.0;
-        state.counters[fmt::format("{}MeanMs", PHASE_NAMES[static_cast<std::size_t>(phase)])] =
-            times.frames > 0 ? times.total * 1000.0 / times.frames : 0.0;
+        const char* name = PHASE_NAMES[static_cast<std::size_t>(phase)];
+        const double frames = std::max(times.frames, 1);
+        state.counters[fmt::format("{}MaxMs", name)] = times.worst * 1000.0;
+        state.counters[fmt::format("{}MeanMs", name)] = times.total * 1000.0 / frames;
+        // Thousands of pixels: a frame's mean and the most of one frame.
+        state.counters[fmt::format("{}ChangedKpx", name)] = times.changedPixels / 1000.0 / frames;
+        state.counters[fmt::format("{}MostChangedKpx", name)] = times.mostChangedPixels / 1000.0;
+        // Frames of the phase in one cycle.
+        state.counters[fmt::format("{}CacheRedraws", name)] = times.cacheRedraws / cycles;
+        state.counters[fmt::format("{}StillShadowRedraws", name)] = times.stillShadowRedraws / cycles;
     }
     state.SetLabel(fmt::format("{}, {} lifted and dropped; {}", game.Description(), item->Owner().Name(),
                                game.Context().RendererName()));
