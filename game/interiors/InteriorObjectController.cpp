@@ -5,13 +5,12 @@
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ray.h"
 #include "engine/core/SmoothDamp.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/graphics/Camera.h"
-#include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/Screen.h"
-#include "engine/graphics/Shader.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
@@ -45,13 +44,6 @@ constexpr float CELL_RAY_LENGTH = 20.0f;  // reach of the downward footprint ray
 constexpr float CELL_RAY_LIFT = 5.0f;     // footprint rays start this far above their cell
 constexpr float QUARTER_TURN_TEST = 0.1f; // |forward . z| below this means a quarter turn
 constexpr std::string_view MOVING_LAYER = "MovingObject";
-// A refused lift: the item shakes this far either way, this many times, for this long; the items
-// on it hop this high for this long.
-constexpr float SHAKE_WIDTH = 0.04f;
-constexpr float SHAKE_SWINGS = 3.0f;
-constexpr float SHAKE_SECONDS = 0.3f;
-constexpr float HOP_HEIGHT = 0.08f;
-constexpr float HOP_SECONDS = 0.25f;
 } // namespace
 
 const int InteriorObjectController::IsTaken = Animator::StringToHash("IsTaken");
@@ -78,17 +70,7 @@ void InteriorObjectController::Initialize() {
     // mistake its own footprint for its connecting surface.
     SceneObject* connectingSurface = item.ChildCount() > 0 ? item.Child(0) : nullptr;
 
-    if (const TemplateRef footprintTemplate = GetDimensionsCell()) {
-        SceneObject* footprint = footprintTemplate->Instantiate(&item);
-        _dimensionsCell = footprint->GetComponent<DimensionsCell>();
-        if (!_dimensionsCell) {
-            Log::Error("footprint template '{}' has no DimensionsCell on its root", footprintTemplate.Name());
-        }
-    }
-    if (DimensionsCell* footprint = _dimensionsCell.Get()) {
-        footprint->SetBounds(_objectBounds);
-    }
-
+    _dimensionsCell = AddFootprint();
     _connectingSurfaceObject = connectingSurface;
     if (connectingSurface) {
         connectingSurface->SetActive(false);
@@ -102,6 +84,20 @@ void InteriorObjectController::Initialize() {
     _animator = item.GetComponent<Animator>();
     _objectRaycastInfo =
         _dimensionsCell ? ObjectRaycastInfo(_dimensionsCell->ConnectionPlacements()) : ObjectRaycastInfo();
+}
+
+DimensionsCell* InteriorObjectController::AddFootprint() {
+    const TemplateRef footprintTemplate = GetDimensionsCell();
+    if (!footprintTemplate) {
+        return nullptr; // the loader said why
+    }
+    auto* footprint = footprintTemplate->Instantiate(&Owner())->GetComponent<DimensionsCell>();
+    if (!footprint) {
+        Log::Error("footprint template '{}' has no DimensionsCell on its root", footprintTemplate.Name());
+        return nullptr;
+    }
+    footprint->SetBounds(_objectBounds);
+    return footprint;
 }
 
 void InteriorObjectController::Recalculate() {
@@ -131,17 +127,29 @@ void InteriorObjectController::Activate() {
     moving->SetRotation(item.Rotation());
     moving->SetPosition(spawn->Position());
 
+    CarryModelOn(*moving);
+
+    SceneObjectExtentions::SetLayer(item, RestingLayer(), true, false);
+    item.SetPosition(spawn->Position());
+    item.SetLocalScale(Vec3(1.0f));
+    RememberValidSpot();
+    _isActive = true;
+}
+
+void InteriorObjectController::CarryModelOn(SceneObject& moving) {
+    SceneObject& item = Owner();
     const SceneObject* footprint = _dimensionsCell ? &_dimensionsCell->Owner() : nullptr;
     SceneObject* model = item.ChildCount() > 1 ? item.Child(1) : nullptr;
     if (model && model != footprint) {
-        model->SetParent(moving, KeepWorldPose::Yes);
+        model->SetParent(&moving, KeepWorldPose::Yes);
     } else {
         Log::Error("item '{}' has no visible model (child 1)", item.Path());
     }
-
+    // The model's animations play on its new parent: the item's own animator stops, and one
+    // with the same controller, bound to the moving object's tree, takes over.
     if (Animator* own = _animator.Get()) {
         own->SetEnabled(false);
-        Animator* movingAnimator = moving->AddComponent<Animator>();
+        Animator* movingAnimator = moving.AddComponent<Animator>();
         movingAnimator->SetController(own->Controller());
         movingAnimator->Rebind();
         _animator = movingAnimator;
@@ -149,14 +157,6 @@ void InteriorObjectController::Activate() {
     } else {
         Log::Warning("item '{}' has no Animator on its root", item.Path());
     }
-
-    SceneObjectExtentions::SetLayer(item, RestingLayer(), true, false);
-    item.SetPosition(spawn->Position());
-    item.SetLocalScale(Vec3(1.0f));
-    _lastValidPosition = item.Position();
-    _lastValidRotation = item.Rotation();
-    _lastValidBounds = _objectBounds;
-    _isActive = true;
 }
 
 void InteriorObjectController::Update() {
@@ -166,42 +166,21 @@ void InteriorObjectController::Update() {
     }
     const Vec3 current = moving->Position();
     // The glide follows the body; a nudge rides on top of it and never disturbs it.
-    const Vec3 gliding = current - _nudgeOffset;
+    const Vec3 gliding = current - _nudge.Offset();
     const Vec3 target = Owner().Position() + (_isDragging ? HeldModelOffset() : Vec3(0.0f));
     const Vec3 next = SmoothDamp(gliding, target, _refVelocity, SMOOTH_TIME, Time::DeltaTime());
-    _nudgeOffset = AdvanceNudge(Time::DeltaTime());
+    const Vec3 nudged = next + _nudge.Advance(Time::DeltaTime(), Owner());
     // A model at rest over its body stays untouched, so a still room does not mark every item's
     // model moved each frame.
-    if (next + _nudgeOffset != current) {
-        moving->SetPosition(next + _nudgeOffset);
+    if (nudged != current) {
+        moving->SetPosition(nudged);
     }
 }
 
 void InteriorObjectController::StartNudge(Nudge nudge) {
-    if (!_movingTransform) {
-        return;
+    if (_movingTransform) {
+        _nudge.Start(nudge);
     }
-    _nudge = nudge;
-    _nudgeTime = 0.0f;
-}
-
-Vec3 InteriorObjectController::AdvanceNudge(float deltaTime) {
-    if (_nudgeTime < 0.0f) {
-        return Vec3(0.0f);
-    }
-    _nudgeTime += deltaTime;
-    const float duration = _nudge == Nudge::Shake ? SHAKE_SECONDS : HOP_SECONDS;
-    if (_nudgeTime >= duration) {
-        _nudgeTime = -1.0f;
-        return Vec3(0.0f);
-    }
-    const float progress = _nudgeTime / duration;
-    if (_nudge == Nudge::Hop) {
-        return Vec3(0.0f, HOP_HEIGHT * std::sin(glm::pi<float>() * progress), 0.0f);
-    }
-    // Side to side along the item's own width, dying away.
-    const float swing = std::sin(glm::two_pi<float>() * SHAKE_SWINGS * progress) * (1.0f - progress);
-    return Owner().Right() * (SHAKE_WIDTH * swing);
 }
 
 void InteriorObjectController::OnPointerDown(const PointerEventData& eventData) {
@@ -213,58 +192,19 @@ void InteriorObjectController::OnPointerDown(const PointerEventData& eventData) 
     }
     const Vec2 pointer = eventData.position;
     GameEvents::OnHandUpdate.Raise(Vec3(pointer.x, pointer.y, 0.0f));
-
     std::unordered_set<InteriorObjectController*> placedObjects;
-    if (!CheckPlacedObjects(placedObjects)) {
-        // Something stands on the item: it stays, and says so by a shake under a hop of what
-        // holds it down.
-        StartNudge(Nudge::Shake);
-        std::vector<std::string> carried;
-        for (InteriorObjectController* other : placedObjects) {
-            other->StartNudge(Nudge::Hop);
-            carried.push_back(other->Owner().Path());
-        }
-        std::sort(carried.begin(), carried.end());
-        TraceLine("item_refused").Field("item", Owner().Path()).Field("carrying", carried);
-        PlayGameSound(GameSound::REFUSED);
-        return;
+    if (CheckPlacedObjects(placedObjects)) {
+        Lift(LiftedPoint(pointer));
+    } else {
+        RefuseLift(placedObjects);
     }
-    _isDragging = true;
-    if (_lastSucessfullCells) {
-        for (const Ref<PlacementCell>& cell : *_lastSucessfullCells) {
-            if (cell) {
-                cell->Release(*this);
-            }
-        }
-    }
-    if (DimensionsCell* footprint = _dimensionsCell.Get()) {
-        footprint->Owner().SetActive(true);
-    }
-    if (SceneObject* connectingSurface = _connectingSurfaceObject.Get()) {
-        connectingSurface->SetActive(false);
-    }
-    SceneObjectExtentions::SetLayer(Owner(), MOVING_LAYER, true, false);
-    if (Animator* animator = _animator.Get()) {
-        animator->SetBool(IsTaken, true);
-    }
-    // Each lift starts from a fresh verdict: an earlier lift's must never decide this release.
-    _objectRaycastInfo._isValid = false;
-    _lastEvaluatedPointer.reset();
-    if (DimensionsCell* footprint = _dimensionsCell.Get()) {
-        footprint->SetState(false);
-    }
-    UpdatePosition(Vec3(pointer.x + _fingerOffset.x, pointer.y + _fingerOffset.y, 0.0f));
-    TraceLine("item_lifted").Field("item", Owner().Path()).Field("position", Owner().Position());
-    PlayGameSound(GameSound::LIFT);
-    OnActivityChanged.Raise(this, true);
 }
 
 void InteriorObjectController::OnDrag(const PointerEventData& eventData) {
     if (!_isActive || !_isDragging) {
         return;
     }
-    const Vec2 pointer = eventData.position;
-    UpdatePosition(Vec3(pointer.x + _fingerOffset.x, pointer.y + _fingerOffset.y, 0.0f));
+    UpdatePosition(LiftedPoint(eventData.position));
 }
 
 void InteriorObjectController::OnPointerUp(const PointerEventData& eventData) {
@@ -273,60 +213,156 @@ void InteriorObjectController::OnPointerUp(const PointerEventData& eventData) {
     }
     // The release decides by the spot under the finger where it lets go; a pointer that moved
     // since the last evaluation (without a drag event) is evaluated there first.
-    const Vec2 pointer = eventData.position;
-    const Vec3 lifted(pointer.x + _fingerOffset.x, pointer.y + _fingerOffset.y, 0.0f);
+    const Vec3 lifted = LiftedPoint(eventData.position);
     if (!_lastEvaluatedPointer || *_lastEvaluatedPointer != lifted) {
         UpdatePosition(lifted);
     }
     _isDragging = false;
-    SceneObject& item = Owner();
     if (_objectRaycastInfo._isValid) {
-        _lastValidPosition = item.Position();
-        _lastValidRotation = item.Rotation();
-        _lastValidBounds = _objectBounds;
-        _lastSucessfullCells.emplace();
-        for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
-            if (PlacementCell* cell = info._targetCell.Get()) {
-                cell->Claim(*this);
-                _lastSucessfullCells->push_back(cell);
-            }
-        }
-        TraceLine("item_placed")
-            .Field("item", item.Path())
-            .Field("position", item.Position())
-            .Field("cells", ClaimedCellPaths());
-        PlayGameSound(GameSound::PLACE);
-        VibrateForPlacement();
-        // The model lands with a squash where its controller has one.
-        if (Animator* animator = _animator.Get(); animator && animator->HasParameter(Placed)) {
-            animator->SetTrigger(Placed);
-        }
-        OnAnyPlaced.Raise(this);
-        OnPlaced.Raise();
+        PlaceHere();
     } else {
-        item.SetPosition(_lastValidPosition);
-        SetFacing(_lastValidRotation, _lastValidBounds);
-        if (_lastSucessfullCells) {
-            for (const Ref<PlacementCell>& cell : *_lastSucessfullCells) {
-                if (cell) {
-                    cell->Claim(*this);
-                }
-            }
+        ReturnToLastValidSpot();
+    }
+    ShowHeld(false);
+    OnActivityChanged.Raise(this, false);
+}
+
+void InteriorObjectController::Lift(Vec3 liftedPoint) {
+    _isDragging = true;
+    ReleaseCells();
+    ShowHeld(true);
+    // Each lift starts from a fresh verdict: an earlier lift's must never decide this release.
+    SetVerdict(false);
+    _lastEvaluatedPointer.reset();
+    UpdatePosition(liftedPoint);
+    TraceLine("item_lifted").Field("item", Owner().Path()).Field("position", Owner().Position());
+    PlayGameSound(GameSound::LIFT);
+    OnActivityChanged.Raise(this, true);
+}
+
+void InteriorObjectController::RefuseLift(const std::unordered_set<InteriorObjectController*>& carried) {
+    // The item stays, and says so by a shake under a hop of what holds it down.
+    StartNudge(Nudge::Shake);
+    std::vector<std::string> paths;
+    for (InteriorObjectController* other : carried) {
+        other->StartNudge(Nudge::Hop);
+        paths.push_back(other->Owner().Path());
+    }
+    std::sort(paths.begin(), paths.end()); // the set's order is no order a trace can be compared by
+    TraceLine("item_refused").Field("item", Owner().Path()).Field("carrying", paths);
+    PlayGameSound(GameSound::REFUSED);
+}
+
+void InteriorObjectController::PlaceHere() {
+    RememberValidSpot();
+    ClaimCells(TargetCells());
+    SceneObject& item = Owner();
+    TraceLine("item_placed")
+        .Field("item", item.Path())
+        .Field("position", item.Position())
+        .Field("cells", ClaimedCellPaths());
+    PlayGameSound(GameSound::PLACE);
+    VibrateForPlacement();
+    // The model lands with a squash where its controller has one.
+    if (Animator* animator = _animator.Get(); animator && animator->HasParameter(Placed)) {
+        animator->SetTrigger(Placed);
+    }
+    OnAnyPlaced.Raise(this);
+    OnPlaced.Raise();
+}
+
+void InteriorObjectController::ReturnToLastValidSpot() {
+    SceneObject& item = Owner();
+    item.SetPosition(_lastValidPosition); // the model glides back by the per-frame smoothing
+    SetFacing(_lastValidRotation, _lastValidBounds);
+    if (_lastSucessfullCells) {
+        ClaimCells(*_lastSucessfullCells);
+    }
+    TraceLine("item_returned").Field("item", item.Path()).Field("position", item.Position());
+    PlayGameSound(GameSound::REFUSED);
+}
+
+void InteriorObjectController::ShowHeld(bool held) {
+    // SetLayer skips inactive children, so the layer changes while the footprint is shown and
+    // the connecting surface hidden, at a lift and at a release alike: the footprint follows the
+    // item's layer and the connecting surface keeps its own.
+    DimensionsCell* footprint = _dimensionsCell.Get();
+    SceneObject* connectingSurface = _connectingSurfaceObject.Get();
+    if (held) {
+        if (footprint) {
+            footprint->Owner().SetActive(true);
         }
-        TraceLine("item_returned").Field("item", item.Path()).Field("position", item.Position());
-        PlayGameSound(GameSound::REFUSED);
+        if (connectingSurface) {
+            connectingSurface->SetActive(false);
+        }
     }
-    SceneObjectExtentions::SetLayer(item, RestingLayer(), true, false);
-    if (SceneObject* connectingSurface = _connectingSurfaceObject.Get()) {
-        connectingSurface->SetActive(true);
-    }
-    if (DimensionsCell* footprint = _dimensionsCell.Get()) {
-        footprint->Owner().SetActive(false);
+    SceneObjectExtentions::SetLayer(Owner(), held ? MOVING_LAYER : RestingLayer(), true, false);
+    if (!held) {
+        if (connectingSurface) {
+            connectingSurface->SetActive(true);
+        }
+        if (footprint) {
+            footprint->Owner().SetActive(false);
+        }
     }
     if (Animator* animator = _animator.Get()) {
-        animator->SetBool(IsTaken, false);
+        animator->SetBool(IsTaken, held);
     }
-    OnActivityChanged.Raise(this, false);
+}
+
+Vec3 InteriorObjectController::LiftedPoint(Vec2 pointer) const {
+    return Vec3(pointer.x + _fingerOffset.x, pointer.y + _fingerOffset.y, 0.0f);
+}
+
+void InteriorObjectController::RememberValidSpot() {
+    const SceneObject& item = Owner();
+    _lastValidPosition = item.Position();
+    _lastValidRotation = item.Rotation();
+    _lastValidBounds = _objectBounds;
+}
+
+void InteriorObjectController::ClaimCells(std::vector<Ref<PlacementCell>> cells) {
+    // A cell destroyed since the list was made (with its room) is skipped, not dropped: the
+    // list stays as it was claimed.
+    for (const Ref<PlacementCell>& cell : cells) {
+        if (PlacementCell* alive = cell.Get()) {
+            alive->Claim(*this);
+        }
+    }
+    _lastSucessfullCells = std::move(cells);
+}
+
+void InteriorObjectController::ReleaseCells() {
+    if (!_lastSucessfullCells) {
+        return;
+    }
+    for (const Ref<PlacementCell>& cell : *_lastSucessfullCells) {
+        if (PlacementCell* alive = cell.Get()) {
+            alive->Release(*this);
+        }
+    }
+}
+
+std::vector<Ref<PlacementCell>> InteriorObjectController::TargetCells() const {
+    std::vector<Ref<PlacementCell>> cells;
+    for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
+        if (PlacementCell* cell = info._targetCell.Get()) {
+            cells.emplace_back(cell);
+        }
+    }
+    return cells;
+}
+
+std::vector<std::string> InteriorObjectController::ClaimedCellPaths() const {
+    std::vector<std::string> paths;
+    if (_lastSucessfullCells) {
+        for (const Ref<PlacementCell>& cell : *_lastSucessfullCells) {
+            if (cell) {
+                paths.push_back(cell->Owner().Path());
+            }
+        }
+    }
+    return paths;
 }
 
 bool InteriorObjectController::CheckPlacedObjects(
@@ -361,27 +397,42 @@ void InteriorObjectController::UpdatePosition(Vec3 screenPosition) {
     if (!room) {
         return;
     }
-    const Ray pointerRay = camera->ScreenPointToRay(screenPosition);
-    const RayHit floorHit = Physics::Raycast(pointerRay, FLOOR_RAY_LENGTH, LayerMask::GetMask({"Floor"}));
-    // Over a wall, or beside the floor, the finger still leads: the item goes to the foot of the
-    // wall under it, or to the floor's nearest edge.
-    const std::optional<Vec3> floorPoint =
-        floorHit.collider ? std::optional<Vec3>(floorHit.point) : room->FloorPointAlong(pointerRay);
+    const std::optional<Vec3> floorPoint = FloorPointUnder(camera->ScreenPointToRay(screenPosition), *room);
     if (!floorPoint) {
-        return;
+        return; // nothing under the finger: the item and its verdict stay as they were
     }
     _lastEvaluatedPointer = screenPosition;
     TurnTowardWallAt(*floorPoint, *room);
-    Vec3& raycastPosition = _objectRaycastInfo._raycastPosition;
-    const Vec3 size = GridExtent();
-    raycastPosition = *floorPoint;
-    raycastPosition.x = std::min(raycastPosition.x, room->MaxX() - size.x / 2.0f);
-    raycastPosition.z = std::min(raycastPosition.z, room->MaxZ() - size.z / 2.0f);
-
+    _objectRaycastInfo._raycastPosition = ClampIntoRoom(*floorPoint, *room);
     GameEvents::OnHandUpdate.Raise(screenPosition);
-    SceneObject& item = Owner();
-    item.SetPosition(raycastPosition);
+    Owner().SetPosition(_objectRaycastInfo._raycastPosition);
+    CastFootprintRays();
+    const bool ruleAccepts = UpdatePositionInternal();
+    StandOnSpot(ruleAccepts);
+    // The verdict is that of the item where it now stands, after the snap.
+    SetVerdict(ruleAccepts && HoldsWhereItStands());
+}
 
+std::optional<Vec3> InteriorObjectController::FloorPointUnder(const Ray& pointerRay,
+                                                              const RoomObjectController& room) {
+    const RayHit floorHit = Physics::Raycast(pointerRay, FLOOR_RAY_LENGTH, LayerMask::GetMask({"Floor"}));
+    if (floorHit.collider) {
+        return floorHit.point;
+    }
+    // Over a wall, or beside the floor, the finger still leads: the item goes to the foot of the
+    // wall under it, or to the floor's nearest edge.
+    return room.FloorPointAlong(pointerRay);
+}
+
+Vec3 InteriorObjectController::ClampIntoRoom(Vec3 floorPoint, const RoomObjectController& room) const {
+    // Only the +X and +Z walls bound the room; towards -X and -Z the floor's extent does.
+    const Vec3 size = GridExtent();
+    floorPoint.x = std::min(floorPoint.x, room.MaxX() - size.x / 2.0f);
+    floorPoint.z = std::min(floorPoint.z, room.MaxZ() - size.z / 2.0f);
+    return floorPoint;
+}
+
+void InteriorObjectController::CastFootprintRays() {
     // Wall items and carpets look at the room's floor cells only, never at other items' tops.
     const LayerMask surfaceMask = IsWallItem() || IsCarpetItem()
                                       ? LayerMask::GetMask({"ConnectingSurfaceFloor"})
@@ -399,28 +450,33 @@ void InteriorObjectController::UpdatePosition(Vec3 screenPosition) {
         const BoxCollider* surface = info._connectingSurfaceHitInfo.collider.Get();
         info._targetCell = surface ? surface->Owner().GetComponent<PlacementCell>() : nullptr;
     }
+}
 
-    bool isValid = false;
-    UpdatePositionInternal(isValid);
-
+void InteriorObjectController::StandOnSpot(bool snap) {
     // The snap and the height go in as one move, since every move marks the item's whole tree.
-    Vec3 position = item.Position();
-    if (isValid && !_objectRaycastInfo._placementInfos.empty()) {
-        // Snap by the first footprint cell, the corner the footprint was laid out from; the
-        // rays are not cast again, so the cells claimed on release are those found above.
-        const PlacementRaycastInfo& first = _objectRaycastInfo._placementInfos.front();
-        const SceneObject* footprintCell = first._raycastTransform.Get();
-        const PlacementCell* target = first._targetCell.Get();
-        if (footprintCell && target) {
-            const Vec3 a = footprintCell->Position();
-            const Vec3 b = target->Owner().Position();
-            position += Vec3(b.x - a.x, 0.0f, b.z - a.z);
-        }
-    }
+    SceneObject& item = Owner();
+    const Vec3 position = item.Position() + (snap ? SnapOffset() : Vec3(0.0f));
     item.SetPosition(VectorExtentions::SetY(position, GetHeight()));
-    // The verdict is that of the item where it now stands, after the snap.
-    isValid = isValid && HoldsWhereItStands();
+}
 
+Vec3 InteriorObjectController::SnapOffset() const {
+    // Snap by the first footprint cell, the corner the footprint was laid out from; the rays
+    // are not cast again, so the cells claimed on release are those found before the snap.
+    if (_objectRaycastInfo._placementInfos.empty()) {
+        return Vec3(0.0f);
+    }
+    const PlacementRaycastInfo& first = _objectRaycastInfo._placementInfos.front();
+    const SceneObject* footprintCell = first._raycastTransform.Get();
+    const PlacementCell* target = first._targetCell.Get();
+    if (!footprintCell || !target) {
+        return Vec3(0.0f);
+    }
+    const Vec3 a = footprintCell->Position();
+    const Vec3 b = target->Owner().Position();
+    return Vec3(b.x - a.x, 0.0f, b.z - a.z);
+}
+
+void InteriorObjectController::SetVerdict(bool isValid) {
     _objectRaycastInfo._isValid = isValid;
     if (DimensionsCell* footprint = _dimensionsCell.Get()) {
         footprint->SetState(isValid);
@@ -457,8 +513,8 @@ float InteriorObjectController::GetHeight() const {
     return height;
 }
 
-void InteriorObjectController::UpdatePositionInternal(bool& isValid) {
-    isValid = true;
+bool InteriorObjectController::UpdatePositionInternal() const {
+    return true;
 }
 
 void InteriorObjectController::TurnTowardWallAt(Vec3, const RoomObjectController&) {}
@@ -543,31 +599,14 @@ bool InteriorObjectController::IsHeldByWallItem(const PlacementCell& cell) {
 }
 
 void InteriorObjectController::SetObjectState(bool isPlaced) {
-    const SceneObject* moving = _movingTransform.Get();
-    if (!moving) {
-        return;
+    if (const SceneObject* moving = _movingTransform.Get()) {
+        _highlight.SetTranslucent(*moving, isPlaced);
     }
-    const Shader* shader = Shader::Find(isPlaced ? "StandartGlowAlpha" : "StandartGlow");
-    std::vector<MeshRenderer*> renderers;
-    moving->GetComponentsInChildren(renderers, Inactive::Skip);
-    for (MeshRenderer* renderer : renderers) {
-        // The first switch gives every renderer copies of its own, so that the shader change
-        // touches this item only; later switches change those copies.
-        const std::vector<MaterialPtr>& materials =
-            _isMaterialsBackups ? renderer->SharedMaterials() : renderer->Materials();
-        for (const MaterialPtr& material : materials) {
-            if (material) {
-                material->SetShader(shader);
-            }
-        }
-    }
-    _isMaterialsBackups = true;
 }
 
 void InteriorObjectController::OnOnActivityChanged(InteriorObjectController* controller, bool isTaken) {
-    const bool liftsSeeThroughItem =
-        controller && (controller->IsCarpetItem() || controller->IsWallItem()) && controller != this;
-    SetObjectState(isTaken && liftsSeeThroughItem);
+    // The lifted item itself stays solid: it is what the player looks at.
+    SetObjectState(isTaken && controller != this && ItemHighlight::LiftTurnsOthersTranslucent(controller));
 }
 
 void InteriorObjectController::OnFadeOut() {
@@ -609,18 +648,6 @@ RoomObjectController* InteriorObjectController::CurrentRoomController() const {
                      Owner().Path());
     }
     return controller;
-}
-
-std::vector<std::string> InteriorObjectController::ClaimedCellPaths() const {
-    std::vector<std::string> paths;
-    if (_lastSucessfullCells) {
-        for (const Ref<PlacementCell>& cell : *_lastSucessfullCells) {
-            if (cell) {
-                paths.push_back(cell->Owner().Path());
-            }
-        }
-    }
-    return paths;
 }
 
 void InteriorObjectController::Describe(ComponentType<InteriorObjectController>&) {}

@@ -16,6 +16,8 @@
 #include "engine/core/Object.h"
 #include "engine/pointer/IPointerHandler.h"
 #include "engine/scene/Component.h"
+#include "game/interiors/ItemHighlight.h"
+#include "game/interiors/ModelNudge.h"
 #include "game/interiors/ObjectRaycastInfo.h"
 
 #include <optional>
@@ -32,6 +34,7 @@ class DimensionsCell;
 class PlacementCell;
 class RoomObjectController;
 class SceneObject;
+struct Ray;
 template <typename T>
 class ComponentType;
 
@@ -69,16 +72,16 @@ public:
     // Ends a lift: claims the cells of a valid spot, or goes back to the last valid one.
     void OnPointerUp(const PointerEventData& eventData) override;
 
-    // The short motions of the visible model that answer a press on an item that cannot be
-    // lifted: the item itself shakes sideways, the items standing on it hop, so the player sees
-    // what holds it down.
-    enum class Nudge { Shake, Hop };
+    // The motions of the visible model that answer a press on an item that cannot be lifted
+    // (ModelNudge.h).
+    using Nudge = ModelNudge::Kind;
     // Starts a nudge of the visible model (replacing one under way); nothing before activation.
     void StartNudge(Nudge nudge);
     // The offset the running nudge adds to the model's glide; zero when none runs.
-    Vec3 NudgeOffset() const { return _nudgeOffset; }
+    Vec3 NudgeOffset() const { return _nudge.Offset(); }
 
-    // Gives the visible model the translucent shader when true, the solid one when false.
+    // Gives the visible model the translucent shader when true, the solid one when false
+    // (ItemHighlight.h); nothing before activation.
     void SetObjectState(bool isPlaced);
     // Handler of OnActivityChanged: translucent while another carpet or wall item is lifted.
     void OnOnActivityChanged(InteriorObjectController* controller, bool isTaken);
@@ -107,6 +110,8 @@ public:
 
     // The latest drag evaluation (read by the item kinds and tests).
     const ObjectRaycastInfo& RaycastInfo() const { return _objectRaycastInfo; }
+    // How the visible model is redrawn while items are held (ItemHighlight.h).
+    ItemHighlight& Highlight() { return _highlight; }
     // The item's footprint; null before Initialize.
     DimensionsCell* Footprint() const;
     // The item's world extent, read from its box collider.
@@ -129,12 +134,24 @@ public:
     static void Describe(ComponentType<InteriorObjectController>& type);
 
 protected:
-    // Decides whether the spot just evaluated is valid, reading _objectRaycastInfo; the base
-    // rule reports every spot valid.
-    virtual void UpdatePositionInternal(bool& isValid);
-    // Whether a spot found valid still holds once the item stands snapped on it; the base
+    // The verdict of the kind's rule on the spot just evaluated, read from _objectRaycastInfo
+    // before the snap; changes nothing. The base rule finds every spot valid.
+    virtual bool UpdatePositionInternal() const;
+    // Whether a spot the rule accepted still holds once the item stands snapped on it; the base
     // rule depends on nothing the snap changes.
     virtual bool HoldsWhereItStands() const;
+    // Whether every entry, in footprint order, found a target cell that passes the test; stops
+    // at the first that fails. The walk every rule is made of; true for an empty footprint.
+    template <typename Test>
+    bool EveryTargetCell(Test&& test) const {
+        for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
+            const PlacementCell* cell = info._targetCell.Get();
+            if (!cell || !test(*cell)) {
+                return false;
+            }
+        }
+        return true;
+    }
     // Turns the item, before the clamp, for the floor point its finger leads it to; the base
     // keeps its facing.
     virtual void TurnTowardWallAt(Vec3 floorPoint, const RoomObjectController& room);
@@ -163,14 +180,54 @@ protected:
     ObjectRaycastInfo _objectRaycastInfo;
 
 private:
+    // A copy of the kind's footprint template under the item, fitted to its bounds; null (after
+    // an error) when there is none.
+    DimensionsCell* AddFootprint();
+    // Moves the visible model (child 1) and the animations under the moving object.
+    void CarryModelOn(SceneObject& moving);
+    // A press that lifts the item: it lets go of its cells and is evaluated at the lifted point.
+    void Lift(Vec3 liftedPoint);
+    // A press that cannot lift the item, with the items standing on it: they hop, it shakes.
+    void RefuseLift(const std::unordered_set<InteriorObjectController*>& carried);
+    // A release at a valid spot: the item claims the cells found below and reports its placement.
+    void PlaceHere();
+    // A release at an invalid spot: back to the last valid spot and its cells.
+    void ReturnToLastValidSpot();
+    // Shows the footprint and puts the item on the moving layer while held; at rest, the resting
+    // layer and the connecting surface.
+    void ShowHeld(bool held);
+    // The pointer position lifted by the finger offset, as every evaluation reads it.
+    Vec3 LiftedPoint(Vec2 pointer) const;
+    // Notes where the item stands now as the spot an invalid release goes back to.
+    void RememberValidSpot();
+
+    // Claims every existing cell of the list, in order, and keeps the list as the item's cells.
+    void ClaimCells(std::vector<Ref<PlacementCell>> cells);
+    // Lets go of the item's cells; the list stays, so an invalid release can claim them again.
+    void ReleaseCells();
+    // The target cells found below the footprint, in footprint order.
+    std::vector<Ref<PlacementCell>> TargetCells() const;
+    // The names of the item's cells, for the trace.
+    std::vector<std::string> ClaimedCellPaths() const;
+
+    // The floor point the pointer ray leads to: where it meets the floor, else where the room
+    // puts it down; none when neither.
+    static std::optional<Vec3> FloorPointUnder(const Ray& pointerRay, const RoomObjectController& room);
+    // The floor point kept far enough from the +X and +Z walls for the item's extent.
+    Vec3 ClampIntoRoom(Vec3 floorPoint, const RoomObjectController& room) const;
+    // Casts the two downward rays of every footprint cell and finds the target cells below.
+    void CastFootprintRays();
+    // Stands the item at the height of what lies below, snapped onto the cell grid when asked.
+    void StandOnSpot(bool snap);
+    // The horizontal move that puts the first footprint cell over the centre of its target cell.
+    Vec3 SnapOffset() const;
+    // Records the verdict and colours the footprint by it.
+    void SetVerdict(bool isValid);
+
     // The physics layer the item rests on: "InteractiveObjectWall" for wall items.
     std::string_view RestingLayer() const;
     // The RoomObjectController of the current room, or null (after a warning) when there is none.
     RoomObjectController* CurrentRoomController() const;
-    // The names of the cells claimed at the last valid release, for the trace.
-    std::vector<std::string> ClaimedCellPaths() const;
-    // Advances the running nudge by the step and gives its offset for the moment reached.
-    Vec3 AdvanceNudge(float deltaTime);
     // Gives the item, and its model, the rotation, and the bounds that go with it.
     void SetFacing(Quat rotation, const AxisBox& bounds);
     // The box with its sizes along x and z swapped: the extent after a quarter turn.
@@ -185,16 +242,14 @@ private:
     Ref<SceneObject> _connectingSurfaceObject;       // child 0: the cells other items stand on
     Ref<Animator> _animator;           // the root's animator; the moving object's once activated
     Vec3 _refVelocity{0.0f};           // velocity state of the model's smoothing
-    bool _isMaterialsBackups = false;  // the model's renderers have materials of their own
+    ItemHighlight _highlight;          // how the model is redrawn while items are held
     Ref<SceneObject> _movingTransform; // carries the visible model; none before activation
     bool _isDragging = false;          // a lift is in progress
     AxisBox _objectBounds;             // the item's world extent, from its box collider
     Vec2 _fingerOffset{0.0f};          // the lift applied to pointer positions on this screen
     std::optional<std::vector<Ref<PlacementCell>>> _lastSucessfullCells; // claimed at the last valid release
     std::optional<Vec3> _lastEvaluatedPointer; // the screen point of the latest evaluation of this lift
-    Nudge _nudge = Nudge::Shake;               // the kind of the running nudge
-    float _nudgeTime = -1.0f;                  // seconds into the running nudge; negative for none
-    Vec3 _nudgeOffset{0.0f};                   // what the nudge adds to the model's position now
+    ModelNudge _nudge;                         // the model's answer to a refused lift
 };
 
 } // namespace furnish

@@ -5,20 +5,12 @@
 
 namespace furnish {
 
-void InteriorObjectFloorCarpetController::UpdatePositionInternal(bool& isValid) {
-    isValid = false;
+bool InteriorObjectFloorCarpetController::UpdatePositionInternal() const {
+    // A carpet slides under standing items and wall items, never onto another carpet.
     const ConnectingCellsParent* referenceGroup = nullptr;
-    for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
-        const PlacementCell* cell = info._targetCell.Get();
-        if (!cell) {
-            return;
-        }
-        // A carpet slides under standing items and wall items, never onto another carpet.
-        if (IsHeldByCarpet(*cell) || !CheckFloorGroup(*cell, referenceGroup)) {
-            return;
-        }
-    }
-    isValid = true;
+    return EveryTargetCell([&referenceGroup](const PlacementCell& cell) {
+        return !IsHeldByCarpet(cell) && CheckFloorGroup(cell, referenceGroup);
+    });
 }
 
 void InteriorObjectFloorCarpetController::Describe(ComponentType<InteriorObjectFloorCarpetController>& type) {

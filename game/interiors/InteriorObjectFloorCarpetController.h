@@ -18,7 +18,7 @@ public:
 
 protected:
     // The floor rule, except that any occupant but another carpet is accepted.
-    void UpdatePositionInternal(bool& isValid) override;
+    bool UpdatePositionInternal() const override;
 };
 
 } // namespace furnish

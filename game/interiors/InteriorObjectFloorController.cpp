@@ -6,16 +6,11 @@
 
 namespace furnish {
 
-void InteriorObjectFloorController::UpdatePositionInternal(bool& isValid) {
-    isValid = false;
+bool InteriorObjectFloorController::UpdatePositionInternal() const {
     const ConnectingCellsParent* referenceGroup = nullptr;
-    for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
-        const PlacementCell* cell = info._targetCell.Get();
-        if (!cell || IsHeldByStandingItem(*cell) || !CheckFloorGroup(*cell, referenceGroup)) {
-            return;
-        }
-    }
-    isValid = true;
+    return EveryTargetCell([&referenceGroup](const PlacementCell& cell) {
+        return !IsHeldByStandingItem(cell) && CheckFloorGroup(cell, referenceGroup);
+    });
 }
 
 bool InteriorObjectFloorController::CheckFloorGroup(const PlacementCell& cell,

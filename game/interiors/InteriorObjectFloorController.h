@@ -20,7 +20,7 @@ public:
 
 protected:
     // Valid when every footprint cell has a floor-group target cell, free or held by a wall item or carpet.
-    void UpdatePositionInternal(bool& isValid) override;
+    bool UpdatePositionInternal() const override;
     // The group part of the floor rule: false when the cell has no floor group, or when its
     // group is not ignored and differs from the reference group, which the first such group
     // becomes.

@@ -6,26 +6,19 @@
 
 namespace furnish {
 
-void InteriorObjectGeneralController::UpdatePositionInternal(bool& isValid) {
-    isValid = false;
+bool InteriorObjectGeneralController::UpdatePositionInternal() const {
+    // The whole footprint must lie on the group of the first cell: a table top, or one floor area.
     const ConnectingCellsParent* referenceGroup = nullptr;
-    for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
-        const PlacementCell* cell = info._targetCell.Get();
-        if (!cell || IsHeldByStandingItem(*cell)) {
-            return;
+    return EveryTargetCell([&referenceGroup](const PlacementCell& cell) {
+        if (IsHeldByStandingItem(cell)) {
+            return false;
         }
-        const ConnectingCellsParent* group = ConnectingCellsParent::Of(*cell);
-        if (!group) {
-            return;
-        }
-        // The whole footprint must lie on the group of the first cell: a table top, or one floor area.
+        const ConnectingCellsParent* group = ConnectingCellsParent::Of(cell);
         if (!referenceGroup) {
             referenceGroup = group;
-        } else if (group != referenceGroup) {
-            return;
         }
-    }
-    isValid = true;
+        return group && group == referenceGroup;
+    });
 }
 
 void InteriorObjectGeneralController::Describe(ComponentType<InteriorObjectGeneralController>& type) {

@@ -18,7 +18,7 @@ public:
 
 protected:
     // Valid when every footprint cell has a target cell of one group, free or held by a wall item or carpet.
-    void UpdatePositionInternal(bool& isValid) override;
+    bool UpdatePositionInternal() const override;
 };
 
 } // namespace furnish

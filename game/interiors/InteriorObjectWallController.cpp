@@ -26,19 +26,9 @@ bool InteriorObjectWallController::IsOnWall() const {
     return footprint && footprint->IsOnWall();
 }
 
-void InteriorObjectWallController::UpdatePositionInternal(bool& isValid) {
-    isValid = IsOnWall();
-    if (!isValid) {
-        return;
-    }
-    for (const PlacementRaycastInfo& info : _objectRaycastInfo._placementInfos) {
-        const PlacementCell* cell = info._targetCell.Get();
-        // Groups and PlacedObject play no part: the cell refuses whenever any claimant is a wall item.
-        if (!cell || IsHeldByWallItem(*cell)) {
-            isValid = false;
-            return;
-        }
-    }
+bool InteriorObjectWallController::UpdatePositionInternal() const {
+    // Groups and PlacedObject play no part: the cell refuses whenever any claimant is a wall item.
+    return IsOnWall() && EveryTargetCell([](const PlacementCell& cell) { return !IsHeldByWallItem(cell); });
 }
 
 void InteriorObjectWallController::TurnTowardWallAt(Vec3 floorPoint, const RoomObjectController& room) {

@@ -22,7 +22,7 @@ public:
 
 protected:
     // Valid when the footprint is on the wall and no target cell lists another wall item.
-    void UpdatePositionInternal(bool& isValid) override;
+    bool UpdatePositionInternal() const override;
     // Still on the wall after the snap.
     bool HoldsWhereItStands() const override;
     // Led against the +X or +Z wall, the item turns its back to that wall (in a corner, to the

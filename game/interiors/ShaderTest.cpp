@@ -3,7 +3,6 @@
 #include "engine/animation/AnimationBindingRegistry.h"
 #include "engine/animation/Animator.h"
 #include "engine/content/ComponentType.h"
-#include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/Shader.h"
 #include "engine/scene/SceneObject.h"
 #include "game/interiors/InteriorObjectController.h"
@@ -41,7 +40,7 @@ void ShaderTest::InteriorObjectControllerOnActivityChanged(InteriorObjectControl
     if (Animator* animator = _animator.Get()) {
         animator->SetBool(AlphaBool, isActive);
     }
-    _isNeedUpdateObjects = controller && (controller->IsCarpetItem() || controller->IsWallItem());
+    _isNeedUpdateObjects = ItemHighlight::LiftTurnsOthersTranslucent(controller);
     if (!isActive) {
         Untint(); // a released item rests where it is valid
     }
@@ -58,39 +57,22 @@ void ShaderTest::Update() {
     if (!invalid) {
         Untint();
     } else if (_tintedItem.Get() != held) {
-        Untint();
         Tint(*held);
     }
 }
 
 void ShaderTest::Tint(InteriorObjectController& item) {
-    const SceneObject* model = item.MovingTransform();
-    if (!model) {
-        return;
+    Untint();
+    if (const SceneObject* model = item.MovingTransform()) {
+        item.Highlight().Tint(*model, _invalidTint, _invalidTintAmount);
+        _tintedItem = &item;
     }
-    std::vector<MeshRenderer*> renderers;
-    model->GetComponentsInChildren(renderers, Inactive::Skip);
-    for (MeshRenderer* renderer : renderers) {
-        // Copies of its own, as the fade makes them, so that only this item changes.
-        for (const MaterialPtr& material : renderer->Materials()) {
-            if (material) {
-                const Color own = material->GetColor();
-                _untintedColors.emplace_back(material, own);
-                const float t = _invalidTintAmount;
-                material->SetColor({own.r + (_invalidTint.r - own.r) * t,
-                                    own.g + (_invalidTint.g - own.g) * t,
-                                    own.b + (_invalidTint.b - own.b) * t, own.a});
-            }
-        }
-    }
-    _tintedItem = &item;
 }
 
 void ShaderTest::Untint() {
-    for (const auto& [material, own] : _untintedColors) {
-        material->SetColor(own);
+    if (InteriorObjectController* item = _tintedItem.Get()) {
+        item->Highlight().Untint();
     }
-    _untintedColors.clear();
     _tintedItem = nullptr;
 }
 

@@ -5,17 +5,13 @@
 // item is lifted or released) and calls FadeOut; every frame the component
 // writes the global shader values "_AlphaGlobal" and, while the item of the
 // latest lift or release is a carpet or wall item, "_ObjectAlpha". While an
-// item is held over a spot where it cannot go, its model is tinted, so the
-// verdict shows on the item itself and not only on the footprint under it.
+// item is held over a spot where it cannot go, its model is tinted
+// (ItemHighlight.h).
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/graphics/Material.h"
 #include "engine/scene/Component.h"
-
-#include <utility>
-#include <vector>
 
 namespace furnish {
 
@@ -63,15 +59,15 @@ protected:
     void OnBecameInactive() override;
 
 private:
-    // Tints the model of the item, or gives back the colours of the tinted one.
+    // Tints the held item's model, after giving back the colours of the item tinted before.
     void Tint(InteriorObjectController& item);
+    // Gives the tinted item its colours back; nothing when none is tinted.
     void Untint();
 
-    Ref<Animator> _animator;                                    // the animator on the same object
-    Ref<InteriorObjectController> _currentController;           // the item of the latest lift or release
-    bool _isNeedUpdateObjects = false;                          // that item is a carpet or a wall item
-    Ref<InteriorObjectController> _tintedItem;                  // the held item drawn tinted, if any
-    std::vector<std::pair<MaterialPtr, Color>> _untintedColors; // its materials' own colours
+    Ref<Animator> _animator;                          // the animator on the same object
+    Ref<InteriorObjectController> _currentController; // the item of the latest lift or release
+    bool _isNeedUpdateObjects = false;                // that item is a carpet or a wall item
+    Ref<InteriorObjectController> _tintedItem;        // the held item drawn tinted, if any
 };
 
 } // namespace furnish

@@ -1,0 +1,41 @@
+#pragma once
+
+// How the highlight redraws an item's visible model: translucent while a
+// carpet or a wall item is held, so the player sees what lies under or behind
+// the others, and tinted while the item itself is held where it cannot go, so
+// the verdict shows on the item and not only on the footprint under it. Both
+// change materials the model's renderers own, copied from the shared ones on
+// first use, so an item that shares a material asset with others changes alone.
+
+#include "engine/core/Math.h"
+#include "engine/graphics/Material.h"
+
+#include <utility>
+#include <vector>
+
+namespace furnish {
+
+class InteriorObjectController;
+class SceneObject;
+
+class ItemHighlight {
+public:
+    // Whether lifting the item turns the others translucent: carpets lie under them, wall items
+    // hang behind them. False for none.
+    static bool LiftTurnsOthersTranslucent(const InteriorObjectController* lifted);
+
+    // Gives every slot of every active mesh renderer under the model the translucent shader
+    // "StandartGlowAlpha" when true, the solid "StandartGlow" when false.
+    void SetTranslucent(const SceneObject& model, bool translucent);
+    // Draws the colours of the model's active mesh renderers towards the tint by the amount
+    // (0 to 1), after giving back those of an earlier tint.
+    void Tint(const SceneObject& model, Color tint, float amount);
+    // Gives the tinted materials their own colours back; nothing when none is tinted.
+    void Untint();
+
+private:
+    bool _isMaterialsBackups = false;                      // the renderers have materials of their own
+    std::vector<std::pair<MaterialPtr, Color>> _ownColors; // each tinted material's own colour
+};
+
+} // namespace furnish
