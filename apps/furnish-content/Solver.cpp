@@ -1,13 +1,11 @@
 #include "apps/furnish-content/Solver.h"
 
 #include "engine/graphics/Camera.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/Physics.h"
 #include "engine/pointer/PointerEventData.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/MemoryKeyValueStore.h"
-#include "game/app/GameContent.h"
+#include "game/app/GameRuntime.h"
 #include "game/app/LevelList.h"
 #include "game/app/PlacementSearch.h"
 #include "game/app/PressPoint.h"
@@ -29,9 +27,8 @@
 namespace furnish {
 
 namespace {
-constexpr std::string_view GAME_SCENE = "Game_Scene";
+constexpr std::string_view GAME_SCENE = GameRuntime::GAME_SCENE;
 constexpr double FRAME_STEP = 1.0 / 60.0; // the game's fixed step in headless runs
-constexpr int LOAD_FRAME_LIMIT = 600;     // frames the scene may take to load
 
 // How long the solver waits for a box to hand out its item: the level bot's patience too.
 constexpr int WAIT_LIMIT_FRAMES = 3600;
@@ -46,20 +43,10 @@ PointerEventData PressAt(Vec2 point) {
 
 Solver::Solver(std::string contentRoot) : _contentRoot(std::move(contentRoot)) {}
 
-Solver::~Solver() {
-    if (_engine) {
-        _engine->Scenes().UnloadAll();
-    }
-    _physics.reset();
-    _engine.reset();
-    _content.reset();
-    if (_store) {
-        KeyValueStore::Install(nullptr);
-    }
-}
+Solver::~Solver() = default;
 
 void Solver::Frame() {
-    _engine->Frame(FRAME_STEP);
+    _runtime->GetEngine().Frame(FRAME_STEP);
 }
 
 bool Solver::CameraComesToRest() {
@@ -80,29 +67,21 @@ bool Solver::CameraComesToRest() {
 }
 
 Result<void> Solver::Prepare() {
-    _store = std::make_unique<MemoryKeyValueStore>();
-    KeyValueStore::Install(_store.get());
-    _engine = std::make_unique<Engine>();
-    _physics = std::make_unique<Physics>(*_engine);
-    _content = std::make_unique<GameContent>(_contentRoot);
-    if (Result<void> prepared = _content->PrepareRun(_engine->Scenes()); !prepared) {
-        return prepared;
+    _runtime = std::make_unique<GameRuntime>(std::make_unique<MemoryKeyValueStore>(), nullptr, _contentRoot);
+    if (Result<void> started = _runtime->Start(); !started) {
+        return started;
     }
 
-    Result<LevelList::Levels> levels = LevelList::OfScene(_content->GetResources(), GAME_SCENE);
+    Result<LevelList::Levels> levels = LevelList::OfScene(_runtime->Content().GetResources(), GAME_SCENE);
     if (!levels) {
         return Failure{levels.Error()};
     }
     _levelCount = static_cast<int>(levels.Value().size());
-    auto load = _engine->Scenes().LoadSceneAsync(std::string(GAME_SCENE), LoadSceneMode::Single);
-    for (int frame = 0; frame < LOAD_FRAME_LIMIT && !load->IsDone(); ++frame) {
-        Frame();
-    }
-    if (!load->IsDone() || !load->Succeeded()) {
+    if (!_runtime->LoadSceneNow(std::string(GAME_SCENE), FRAME_STEP)) {
         return Failure{fmt::format("scene '{}' did not load", GAME_SCENE)};
     }
     Frame(); // the gameplay controller's first run builds the stored level
-    if (!GameplayController::Instance() || !_engine->Scenes().FindComponent<BoxesController>()) {
+    if (!GameplayController::Instance() || !_runtime->GetEngine().Scenes().FindComponent<BoxesController>()) {
         return Failure{
             fmt::format("scene '{}' has no gameplay controller with a box controller", GAME_SCENE)};
     }
@@ -116,7 +95,7 @@ Solver::LevelSolution Solver::SolveLevel(int levelNumber) {
     LevelSolution solution;
     solution.levelNumber = levelNumber;
     GameplayController* gameplay = GameplayController::Instance();
-    BoxesController* boxes = _engine->Scenes().FindComponent<BoxesController>();
+    BoxesController* boxes = _runtime->GetEngine().Scenes().FindComponent<BoxesController>();
     Saves::CurrentLevel().SetValue(levelNumber);
     gameplay->CreateLevel();
     Frame(); // the previous room goes at the end of the frame
@@ -147,7 +126,7 @@ Solver::LevelSolution Solver::SolveLevel(int levelNumber) {
                 fmt::format("{}: the game camera did not come to rest in {} frames", what, WAIT_LIMIT_FRAMES);
             return solution;
         }
-        const std::optional<Vec2> boxPoint = PressPoint(box->Owner(), _picker);
+        const std::optional<Vec2> boxPoint = PressPoint(box->Owner(), _runtime->Picker());
         if (!boxPoint) {
             solution.failure = fmt::format("{}: the game camera has no clear view of its box", what);
             return solution;
@@ -164,7 +143,7 @@ Solver::LevelSolution Solver::SolveLevel(int levelNumber) {
                 fmt::format("{}: it did not come out of its box in {} frames", what, WAIT_LIMIT_FRAMES);
             return solution;
         }
-        const std::optional<Vec2> itemPoint = PressPoint(item->Owner(), _picker);
+        const std::optional<Vec2> itemPoint = PressPoint(item->Owner(), _runtime->Picker());
         if (!itemPoint) {
             solution.failure = fmt::format("{}: the game camera has no clear view of it", what);
             return solution;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The proof that every level can be completed: the game scene is loaded
-// headless with a store in memory, and each level of its list is built by the
+// headless in the game's runtime with a store in memory, and each level of its list is built by the
 // gameplay controller. Every box is tapped where a finger reaches it and its
 // item comes out when the box's animation ends; the item is lifted through its
 // own press handler at the point the level bot presses, put at the best spot a
@@ -10,7 +10,6 @@
 // would leave it.
 
 #include "engine/core/Result.h"
-#include "engine/input/CameraScenePicker.h"
 
 #include <memory>
 #include <string>
@@ -18,10 +17,7 @@
 
 namespace furnish {
 
-class Engine;
-class GameContent;
-class KeyValueStore;
-class Physics;
+class GameRuntime;
 
 class Solver {
 public:
@@ -48,7 +44,7 @@ public:
     Solver(const Solver&) = delete;
     Solver& operator=(const Solver&) = delete;
 
-    // Sets up the store, the engine, physics and content, and loads the game scene.
+    // Sets up the runtime (the store, the engine, physics and content) and loads the game scene.
     Result<void> Prepare();
     // The number of levels in the game scene's list (after Prepare).
     int LevelCount() const { return _levelCount; }
@@ -67,11 +63,7 @@ private:
     bool CameraComesToRest();
 
     std::string _contentRoot;
-    std::unique_ptr<KeyValueStore> _store;
-    std::unique_ptr<Engine> _engine;
-    std::unique_ptr<Physics> _physics;
-    std::unique_ptr<GameContent> _content;
-    CameraScenePicker _picker; // what a finger's press would reach, as in the game
+    std::unique_ptr<GameRuntime> _runtime;
     int _levelCount = 0;
 };
 

@@ -36,14 +36,13 @@ int RunBot(const CommandLineOptions& given) {
         fmt::print(stderr, "furnish: {}\n", plan.Error());
         return EXIT_BAD_OPTIONS;
     }
-    if (!options.traceFile.empty() && !Trace::Open(options.traceFile)) {
+    if (!options.traceFile.empty() && !setup.OpenTrace(options.traceFile)) {
         fmt::print(stderr, "furnish: cannot write the trace file '{}'\n", options.traceFile);
         return EXIT_BAD_OPTIONS;
     }
 
     if (Result<void> loaded = setup.LoadSceneNow(scene, options.fixedDeltaTime); !loaded) {
         fmt::print(stderr, "furnish: {}\n", loaded.Error());
-        Trace::Close();
         return EXIT_BAD_OPTIONS;
     }
     LevelBot bot(std::move(plan).Value(), setup.Input());
@@ -74,10 +73,7 @@ int RunBot(const CommandLineOptions& given) {
     }
     fmt::print("bot: {} levels completed, {} items placed, {} frames, failed levels: {}\n",
                summary.levelsCompleted, summary.itemsPlaced, summary.frames, failures.size());
-    // The trace stays open through the end of the run, so the last deliveries are in it.
-    const int exitCode = setup.Finish(failures.empty() ? 0 : EXIT_RUN_FAILED);
-    Trace::Close();
-    return exitCode;
+    return setup.Finish(failures.empty() ? 0 : EXIT_RUN_FAILED);
 }
 
 } // namespace furnish

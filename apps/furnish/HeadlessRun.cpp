@@ -5,7 +5,6 @@
 #include "apps/furnish/HeadlessCapture.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
-#include "engine/core/Trace.h"
 #include "engine/scene/Engine.h"
 
 #include <chrono>
@@ -56,7 +55,9 @@ int RunHeadless(const CommandLineOptions& options) {
         }
         runner.emplace(std::move(script).Value(), setup.Input());
     }
-    if (!options.traceFile.empty() && !Trace::Open(options.traceFile)) {
+    // The setup closes the trace however the run leaves this function, after the scenes have gone
+    // and the services have flushed, so a failed run's trace ends as a finished one's does.
+    if (!options.traceFile.empty() && !setup.OpenTrace(options.traceFile)) {
         fmt::print(stderr, "furnish: cannot write the trace file '{}'\n", options.traceFile);
         return EXIT_BAD_OPTIONS;
     }
@@ -70,7 +71,6 @@ int RunHeadless(const CommandLineOptions& options) {
         const bool scripted = runner && load->IsDone();
         if (scripted && !runner->BeforeFrame()) {
             fmt::print(stderr, "furnish: {}: {}\n", options.scriptFile, runner->Error());
-            Trace::Close();
             return EXIT_RUN_FAILED;
         }
         // A script is done once the frame of its last step has run; a step that ended without
@@ -98,7 +98,6 @@ int RunHeadless(const CommandLineOptions& options) {
         }
         if (!capture.Error().empty()) {
             fmt::print(stderr, "furnish: {}\n", capture.Error());
-            Trace::Close();
             return EXIT_RUN_FAILED;
         }
         if (load->IsDone() && !load->Succeeded()) {
@@ -117,15 +116,11 @@ int RunHeadless(const CommandLineOptions& options) {
         capture.RenderRequests();
         if (!capture.Error().empty()) {
             fmt::print(stderr, "furnish: {}\n", capture.Error());
-            Trace::Close();
             return EXIT_RUN_FAILED;
         }
     }
     Log::Info("ran {} frames of {} s", frame, options.fixedDeltaTime);
-    // The trace stays open through the end of the run, so the last deliveries are in it.
-    const int exitCode = setup.Finish(0);
-    Trace::Close();
-    return exitCode;
+    return setup.Finish(0);
 }
 
 } // namespace furnish

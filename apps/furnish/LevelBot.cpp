@@ -2,6 +2,7 @@
 
 #include "engine/core/Trace.h"
 #include "engine/graphics/Camera.h"
+#include "engine/input/IScenePicker.h"
 #include "engine/input/PointerInput.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
@@ -342,7 +343,8 @@ void LevelBot::CompleteLevel() {
 }
 
 std::optional<Vec2> LevelBot::PressPoint(const SceneObject& object, PointerInput& input) {
-    return furnish::PressPoint(object, input.CameraPicker());
+    IScenePicker* picker = input.ScenePicker();
+    return picker ? furnish::PressPoint(object, *picker) : std::nullopt;
 }
 
 bool LevelBot::CameraAtRest() const {

@@ -6,7 +6,6 @@
 #include "apps/furnish/PresenterSetup.h"
 #include "apps/furnish/WebPageHooks.h"
 #include "engine/core/Log.h"
-#include "engine/core/Trace.h"
 #include "engine/graphics/Screen.h"
 #include "engine/platform/WebCanvas.h"
 #include "engine/present/ScenePresenter.h"
@@ -117,7 +116,7 @@ int StartWebRun(const CommandLineOptions& options) {
     }
     run->presenter = std::move(created.Value());
     PrepareScenePresenter(*run->presenter, run->setup);
-    if (!options.traceFile.empty() && !Trace::Open(options.traceFile)) {
+    if (!options.traceFile.empty() && !run->setup.OpenTrace(options.traceFile)) {
         Fail(fmt::format("cannot write the trace file '{}'", options.traceFile));
         return EXIT_BAD_OPTIONS;
     }

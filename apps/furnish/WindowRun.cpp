@@ -6,7 +6,6 @@
 #include "apps/furnish/PresenterSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/Trace.h"
 #include "engine/graphics/Screen.h"
 #include "engine/platform/FrameLimiter.h"
 #include "engine/platform/Window.h"
@@ -59,7 +58,7 @@ int RunWindow(const CommandLineOptions& options) {
     }
     ScenePresenter& presenter = *created.Value();
     PrepareScenePresenter(presenter, setup);
-    if (!options.traceFile.empty() && !Trace::Open(options.traceFile)) {
+    if (!options.traceFile.empty() && !setup.OpenTrace(options.traceFile)) {
         fmt::print(stderr, "furnish: cannot write the trace file '{}'\n", options.traceFile);
         return EXIT_BAD_OPTIONS;
     }
@@ -107,10 +106,7 @@ int RunWindow(const CommandLineOptions& options) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     Log::Info("ran {} frames in a window", frame);
-    // The trace stays open through the end of the run, so the last deliveries are in it.
-    const int finished = setup.Finish(exitCode);
-    Trace::Close();
-    return finished;
+    return setup.Finish(exitCode);
 }
 
 } // namespace furnish

@@ -218,7 +218,7 @@ std::optional<Vec2> FurnishedLevel::PressPoint(const SceneObject& object) {
                 if (screen.z <= 0.0f || UiRaycaster::RaycastAll(point)) {
                     continue;
                 }
-                const SceneObject* hit = Input().CameraPicker().Pick(point);
+                const SceneObject* hit = _setup.Runtime().Picker().Pick(point);
                 if (hit && (hit == &object || hit->IsChildOf(&object))) {
                     return point;
                 }

@@ -1,10 +1,11 @@
 #pragma once
 
 // Answers "which scene object does this screen point hit" for pointer input,
-// after the UI has had its chance. The usual answer, CameraScenePicker, casts
-// the main camera's ray against the colliders of the scene and is the one part
-// of input that knows cameras and physics; behind this interface the delivery
-// rules stay free of both, and a run may pick another way.
+// after the UI has had its chance. Input itself knows no cameras and no
+// physics, and its library does not link them: the usual answer,
+// CameraScenePicker in engine/picking, casts the main camera's ray against the
+// scene's colliders, and a run installs it (or another way to pick) on its
+// pointer input.
 
 #include "engine/core/Math.h"
 

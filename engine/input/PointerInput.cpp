@@ -167,7 +167,7 @@ SceneObject* PointerInput::ObjectUnder(Vec2 position) const {
     if (Graphic* graphic = UiRaycaster::RaycastAll(position)) {
         return &graphic->Owner();
     }
-    return _picker->Pick(position);
+    return _picker ? _picker->Pick(position) : nullptr;
 }
 
 SceneObject* PointerInput::FindTarget(Vec2 position) const {

@@ -5,8 +5,9 @@
 // delivers them to components implementing IPointerHandler.
 //
 // Who receives a press: the UI first (the top-most raycast target of every
-// active UiRaycaster), else the scene object the scene picker finds (by
-// default the nearest collider on the main camera's ray). From the
+// active UiRaycaster), else the scene object the installed scene picker finds
+// (the game installs the camera picker: the nearest collider on the main
+// camera's ray); without a picker only the UI takes presses. From the
 // object hit, the event goes up to the nearest object with an active pointer
 // handler, and every active handler component on that object receives it. A
 // press that hits a UI graphic without any handler above it still stops at
@@ -16,7 +17,6 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/input/CameraScenePicker.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,10 +36,11 @@ public:
     PointerInput(const PointerInput&) = delete;
     PointerInput& operator=(const PointerInput&) = delete;
 
-    // The picker for presses the UI does not take (not owned); null restores the camera picker.
-    void SetScenePicker(IScenePicker* picker) { _picker = picker ? picker : &_cameraPicker; }
-    // The default picker, through the main camera; set its event mask here.
-    CameraScenePicker& CameraPicker() { return _cameraPicker; }
+    // The picker for presses the UI does not take (not owned; it must outlive the input, or be
+    // replaced first); null: such presses reach nothing.
+    void SetScenePicker(IScenePicker* picker) { _picker = picker; }
+    // The installed picker, or null.
+    IScenePicker* ScenePicker() const { return _picker; }
 
     // A pointer went down at a screen position (pixels, lower-left origin).
     void QueuePress(Vec2 position, int pointerId = 0);
@@ -83,8 +84,7 @@ private:
     PointerEventData EventFor(const Pointer& pointer, Vec2 delta) const;
 
     Engine& _engine;
-    CameraScenePicker _cameraPicker;
-    IScenePicker* _picker = &_cameraPicker;
+    IScenePicker* _picker = nullptr;
     std::vector<Queued> _queued;
     std::vector<Queued> _dispatching;
     std::vector<Pointer> _pointers;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using furnish::test::FurnishRun;
 
@@ -44,4 +45,37 @@ TEST(HeadlessScript, AStepThatCannotBeAimedFailsTheRun) {
     EXPECT_NE(run.Output().find("step 1 (tap): no object 'Nowhere' in the loaded scenes"), std::string::npos)
         << run.Output();
     EXPECT_EQ(run.LinesWith("trace.jsonl", "script_failed").size(), 1u);
+}
+
+// However a run ends, what happens while it ends is in its trace: the game scene's music stops
+// when the scenes are unloaded at the end, after the failure that ended the run.
+TEST(HeadlessScript, ARunThatFailsStillTracesItsEnd) {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        const char* failure; // the line just before the end, when the failure writes one
+    };
+    const FurnishRun run;
+    const std::vector<Case> cases = {
+        {"a step that cannot be aimed", "--script " + FurnishRun::Fixtures() + "/unaimable_script.json",
+         "\"event\":\"script_failed\""},
+        // A file where a folder should be: the screenshot cannot be written.
+        {"a screenshot that cannot be written",
+         "--frames 3 --screenshot " + run.Path("output.txt") + "/end.png", nullptr},
+    };
+    for (const Case& failing : cases) {
+        SCOPED_TRACE(failing.name);
+        ASSERT_EQ(run.Run("--headless --memory-store --scene Game_Scene --trace " + run.Path("trace.jsonl") +
+                          " " + failing.arguments),
+                  1)
+            << run.Output();
+        std::vector<std::string> lines = run.LinesWith("trace.jsonl", "");
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_NE(lines.back().find(R"("event":"sound_stopped","name":"music")"), std::string::npos)
+            << lines.back();
+        if (failing.failure) {
+            EXPECT_NE(lines[lines.size() - 2].find(failing.failure), std::string::npos)
+                << lines[lines.size() - 2];
+        }
+    }
 }

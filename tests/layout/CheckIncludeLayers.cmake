@@ -19,7 +19,7 @@ set(engine_layers
     "physics graphics animation audio"
     "ui"
     "input present"
-    "platform automation")
+    "platform automation picking")
 set(rank 0)
 foreach(layer IN LISTS engine_layers)
     string(REPLACE " " ";" folders "${layer}")

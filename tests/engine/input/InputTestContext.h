@@ -1,7 +1,7 @@
 #pragma once
 
-// A UI test scene plus scene physics and pointer input with its default
-// camera picker. The first collider a test adds brings an orthographic main
+// A UI test scene plus scene physics and pointer input with the camera picker
+// installed, as the game has it. The first collider a test adds brings an orthographic main
 // camera that maps each pixel onto the world point with the same x and y, so
 // a test puts a collider under a screen rectangle by giving that rectangle;
 // tests without colliders see no camera of the fixture.
@@ -12,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/picking/CameraScenePicker.h"
 #include "engine/pointer/IPointerHandler.h"
 #include "tests/engine/physics/TestLayers.h"
 #include "tests/engine/ui/UiTestContext.h"
@@ -49,7 +50,10 @@ private:
 
 class InputTestContext : public UiTestContext {
 public:
-    InputTestContext() { NameTestLayers(); }
+    InputTestContext() {
+        NameTestLayers();
+        input.SetScenePicker(&picker);
+    }
 
     // The camera that maps pixels onto the world, made on first use.
     Camera& PixelCamera() {
@@ -101,6 +105,7 @@ public:
     std::vector<std::string> TakeJournal() { return std::exchange(journal, {}); }
 
     Physics physics{engine};
+    CameraScenePicker picker;
     PointerInput input{engine};
     Camera* camera = nullptr;
 };

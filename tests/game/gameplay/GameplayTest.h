@@ -3,9 +3,9 @@
 // The fixture of the level-flow tests: the game's content set-up over the
 // fixtures folder (a game scene with three levels, a room with a floor grid,
 // boxes with real opening animations, general items, the screens on a canvas
-// of scale factor 2 and the pointer hand), scene physics and pointer input, a
-// memory key-value store with a fresh table of stored values, a clean bus and
-// an in-memory trace.
+// of scale factor 2 and the pointer hand), scene physics and pointer input
+// through the camera picker, a memory key-value store with a fresh table of
+// stored values, a clean bus and an in-memory trace.
 //
 // The game camera looks straight down from y = 10 (orthographic, 8 units of
 // height on the 720 x 1280 screen): +X to the right, +Z up the screen. The
@@ -24,6 +24,7 @@
 #include "engine/input/PointerInput.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/picking/CameraScenePicker.h"
 #include "engine/pointer/PointerEventData.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/MemoryKeyValueStore.h"
@@ -58,6 +59,7 @@ protected:
                                      [this](Vec3 position) { handUpdates.push_back(position); });
         GUIManager::OnCurrentChanged.Add(HandlerKey{this, {4, 0}},
                                          [this](ScreenTypes type) { screensShown.push_back(type); });
+        input.SetScenePicker(&picker);
     }
 
     // Loads a fixture template that must load and makes an instance of it as a root of the scene.
@@ -161,6 +163,7 @@ protected:
     GameContent content{GAMEPLAY_FIXTURES};
     SceneTestContext context;
     Physics physics{context.engine};
+    CameraScenePicker picker;
     PointerInput input{context.engine};
 
     SceneObject* gui = nullptr;

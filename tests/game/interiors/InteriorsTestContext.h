@@ -3,8 +3,9 @@
 // A game scene for the interior objects: a real gameplay controller built from
 // a fixture template, with its level's room (floor surface, walls on +X and +Z
 // that put MaxX at 3 and MaxZ at 4), a game camera looking straight down
-// (+X to the right, +Z up the screen), scene physics, pointer input, and a
-// content database over the fixtures that holds the two footprint templates.
+// (+X to the right, +Z up the screen), scene physics, pointer input through
+// the camera picker, and a content database over the fixtures that holds the
+// two footprint templates.
 //
 // Floor cells are half a unit square, centred on odd multiples of 0.25, with
 // their tops at y = -0.24; a test lays out the groups it needs. Items are built
@@ -27,6 +28,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/picking/CameraScenePicker.h"
 #include "game/gameplay/GameEvents.h"
 #include "game/gameplay/GameplayComponents.h"
 #include "game/gameplay/GameplayController.h"
@@ -63,6 +65,7 @@ public:
     InteriorsTestContext()
         : resources(CONTENT_FIXTURES), animations(std::string(CONTENT_FIXTURES) + "/animation") {
         FreshGameState::Reset();
+        input.SetScenePicker(&picker);
         PhysicsLayers::SetLayerName(WALL_SENSOR_LAYER, "WallSensor");
         for (int layer = 1; layer < PhysicsLayers::LAYER_COUNT; ++layer) {
             physics.World().SetLayerCollision(WALL_SENSOR_LAYER, layer, false);
@@ -207,6 +210,7 @@ public:
     }
 
     Physics physics{engine};
+    CameraScenePicker picker;
     PointerInput input{engine};
     Resources resources;
     AnimationLibrary animations;

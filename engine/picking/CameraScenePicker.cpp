@@ -1,4 +1,4 @@
-#include "engine/input/CameraScenePicker.h"
+#include "engine/picking/CameraScenePicker.h"
 
 #include "engine/graphics/Camera.h"
 #include "engine/physics/BoxCollider.h"

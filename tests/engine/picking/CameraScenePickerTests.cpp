@@ -1,4 +1,4 @@
-#include "engine/input/CameraScenePicker.h"
+#include "engine/picking/CameraScenePicker.h"
 
 #include "tests/engine/input/InputTestContext.h"
 
@@ -32,11 +32,11 @@ TEST(CameraScenePicker, OnlyLayersOfTheEventMaskAndOnlyWithAMainCamera) {
     context.SceneItem("item", {0, 0}, {100, 100}, 0.0f, "InteractiveObject");
     context.SceneItem("floor", {0, 0}, {1000, 2000}, 2.0f, "Floor");
     const Vec2 point{50, 50};
-    context.input.CameraPicker().SetEventMask(LayerMask::GetMask({"Floor"}));
+    context.picker.SetEventMask(LayerMask::GetMask({"Floor"}));
     context.Tap(point);
     EXPECT_EQ(context.TakeJournal().front(), "floor.down 50,50");
 
-    context.input.CameraPicker().SetEventMask(LayerMask::GetMask({"InteractiveObject"}));
+    context.picker.SetEventMask(LayerMask::GetMask({"InteractiveObject"}));
     context.camera->Owner().SetActive(false);
     context.Tap(point);
     EXPECT_TRUE(context.TakeJournal().empty());
