@@ -1,6 +1,7 @@
 #include "engine/present/ScenePresenter.h"
 
 #include "engine/render/BuiltinPictures.h"
+#include "engine/render/Renderer.h"
 
 namespace furnish {
 
@@ -8,6 +9,8 @@ ScenePresenter::ScenePresenter()
     : _pictures(PICTURE_ATLAS_SIZE, PICTURE_ATLAS_SIZE), _builder(_meshes, _pictures) {
     BuiltinPictures::AddTo(_pictures);
 }
+
+ScenePresenter::~ScenePresenter() = default;
 
 Result<std::unique_ptr<ScenePresenter>> ScenePresenter::Create(RendererSettings settings) {
     std::unique_ptr<ScenePresenter> presenter(new ScenePresenter());
@@ -31,6 +34,10 @@ void ScenePresenter::Present(const SceneManager& scenes, const RenderTarget& tar
     _builder.CopyShaderGlobals(_globals);
     _renderer->Render(_list, _globals, _smoothing->SceneTarget(target.width, target.height));
     _smoothing->Present(_renderer->LastFrameStats().changed, target);
+}
+
+const RenderStats& ScenePresenter::LastFrameStats() const {
+    return _renderer->LastFrameStats();
 }
 
 } // namespace furnish

@@ -13,13 +13,15 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/PictureAtlas.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/RenderStats.h"
 #include "engine/render/RenderTarget.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RendererSettings.h"
 
 #include <memory>
 
 namespace furnish {
 
+class Renderer;
 class SceneManager;
 
 class ScenePresenter {
@@ -32,6 +34,7 @@ public:
     static Result<std::unique_ptr<ScenePresenter>> Create(RendererSettings settings = {});
     ScenePresenter(const ScenePresenter&) = delete;
     ScenePresenter& operator=(const ScenePresenter&) = delete;
+    ~ScenePresenter();
 
     // The builder, to change the light or the sprite patterns.
     SceneRenderListBuilder& Builder() { return _builder; }
@@ -47,7 +50,7 @@ public:
     // The list drawn last.
     const RenderList& LastList() const { return _list; }
     // What the last frame cost.
-    const RenderStats& LastFrameStats() const { return _renderer->LastFrameStats(); }
+    const RenderStats& LastFrameStats() const;
 
 private:
     ScenePresenter();

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/BakedFont.h"
-#include "engine/render/SameBits.h"
+#include "engine/render/RenderGeometry.h"
 #include "engine/render/ShaderSources.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <tuple>
 
 namespace furnish {
 
@@ -41,66 +40,9 @@ std::string WithDefines(std::string_view source, std::string_view defines) {
            std::string(source.substr(firstLineEnd));
 }
 
-// The longest side of a box.
-float LargestSide(const AxisBox& box) {
-    return 2.0f * std::max({box.extents.x, box.extents.y, box.extents.z});
-}
-
 // Opaque draws are ordered near to far in this many bands; inside a band draws of one mesh
 // share an instanced call. More bands reject more hidden pixels early, fewer make fewer calls.
 constexpr std::uint32_t OPAQUE_BANDS = 4;
-
-// After this many frames in which nothing changed, casters the shadow map singled out as
-// moving (an item that was dragged and dropped) are folded back into its static layer, and
-// the draws left out of the view cache are drawn into it.
-constexpr int SETTLE_FRAMES = 10;
-
-// Pixels of the target inside a rectangle of device coordinates, rounded outwards with a
-// pixel to spare for rasterisation at the edges.
-PixelRect PixelRectOf(const Vec4& device, const RenderTarget& target) {
-    const float width = static_cast<float>(target.width);
-    const float height = static_cast<float>(target.height);
-    const int left = std::max(0, static_cast<int>(std::floor((device.x * 0.5f + 0.5f) * width)) - 1);
-    const int bottom = std::max(0, static_cast<int>(std::floor((device.y * 0.5f + 0.5f) * height)) - 1);
-    const int right =
-        std::min(target.width, static_cast<int>(std::ceil((device.z * 0.5f + 0.5f) * width)) + 1);
-    const int top =
-        std::min(target.height, static_cast<int>(std::ceil((device.w * 0.5f + 0.5f) * height)) + 1);
-    return {left, bottom, right - left, top - bottom};
-}
-
-// The smallest rectangle holding both (min x, min y, max x, max y).
-Vec4 Union(const Vec4& a, const Vec4& b) {
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
-}
-
-bool Overlap(const Vec4& a, const Vec4& b) {
-    return a.x <= b.z && b.x <= a.z && a.y <= b.w && b.y <= a.w;
-}
-
-// Whether a rectangle of pixels (min x, min y, max x, max y) reaches into a pixel rectangle.
-bool OverlapsPixels(const Vec4& bounds, const PixelRect& rect) {
-    return !rect.Empty() && bounds.x < static_cast<float>(rect.x + rect.width) &&
-           static_cast<float>(rect.x) < bounds.z && bounds.y < static_cast<float>(rect.y + rect.height) &&
-           static_cast<float>(rect.y) < bounds.w;
-}
-
-constexpr Vec4 NO_RECTANGLE{1e30f, 1e30f, -1e30f, -1e30f};
-
-bool SameSprite(const SpriteDraw& a, const SpriteDraw& b) {
-    return SameBits(a.world, b.world) && SameBits(a.size, b.size) && SameBits(a.color, b.color) &&
-           a.pattern == b.pattern && a.orientation == b.orientation &&
-           SameBits(a.hiddenOpacity, b.hiddenOpacity);
-}
-
-void Merge(AxisBox& into, const AxisBox& box, bool& empty) {
-    if (empty) {
-        into = box;
-        empty = false;
-        return;
-    }
-    into = AxisBox::FromMinMax(glm::min(into.Min(), box.Min()), glm::max(into.Max(), box.Max()));
-}
 
 } // namespace
 
@@ -121,7 +63,7 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const MeshLibrary& meshes, co
         return Failure{compiled.Error()};
     }
     renderer->CreateTextures();
-    renderer->_shadowMap = std::make_unique<ShadowMap>(settings.shadowMapSize);
+    renderer->_shadows = std::make_unique<ShadowPlanner>(meshes, settings.shadowMapSize);
     renderer->_sprites = std::make_unique<SpriteBatch>();
     renderer->_ui = std::make_unique<UiBatch>(DefaultFont());
     renderer->_gpuMeshes.PrepareAll();
@@ -129,7 +71,8 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const MeshLibrary& meshes, co
 }
 
 Renderer::Renderer(const MeshLibrary& meshes, const PictureAtlas& pictures, RendererSettings settings)
-    : _meshes(meshes), _pictures(pictures), _settings(settings), _gpuMeshes(meshes) {}
+    : _meshes(meshes), _pictures(pictures), _settings(settings), _gpuMeshes(meshes),
+      _viewCache(settings.cacheStillView) {}
 
 Renderer::~Renderer() {
     glDeleteTextures(1, &_fontTexture);
@@ -261,18 +204,13 @@ void Renderer::SetFrontFace(const Mat4& view, bool mirrored) {
     }
 }
 
-void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, AxisBox& casterBounds) {
-    _opaque.clear();
-    _casterKeys.clear();
-    _translucent.clear();
-    _casters.Clear();
-    _casters.SetLight(list.light.direction);
-    _snapshot.Clear();
-    bool noReceivers = true;
-    _bounds.resize(list.meshes.size());
-    _screenRects.assign(list.meshes.size(), NO_RECTANGLE);
-    _casterDraws.clear();
-    bool empty = true;
+void Renderer::ClassifyDraws(const RenderList& list, const FrameView& frame) {
+    _draws.opaque.clear();
+    _draws.translucent.clear();
+    _shadows->BeginFrame(list.light.direction);
+    _draws.snapshot.Clear();
+    _draws.bounds.resize(list.meshes.size());
+    _draws.screenRects.assign(list.meshes.size(), NO_RECTANGLE);
     for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
         const MeshDraw& draw = list.meshes[i];
         if (!draw.mesh.IsValid() || draw.mesh.index >= _meshes.Count()) {
@@ -280,25 +218,20 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
                 Log::Warning("render list draw {} names a mesh the library does not have; it is skipped", i);
                 _warnedMissingMesh = true;
             }
-            _snapshot.Add(draw, UINT32_MAX);
+            _draws.snapshot.Add(draw, UINT32_MAX);
             continue;
         }
-        _snapshot.Add(draw, _meshes.Revision(draw.mesh));
+        _draws.snapshot.Add(draw, _meshes.Revision(draw.mesh));
         const AxisBox bounds = TransformBounds(_meshes.Get(draw.mesh).bounds, draw.world);
-        _bounds[i] = bounds;
-        _screenRects[i] = DrawOrder::ScreenRectangle(frame.viewProjection, bounds);
+        _draws.bounds[i] = bounds;
+        _draws.screenRects[i] = DrawOrder::ScreenRectangle(frame.viewProjection, bounds);
         const bool mirrored = glm::determinant(glm::mat3(draw.world)) < 0.0f;
         const MeshHandle detail = DetailOnScreen(draw.mesh, bounds, frame);
         if (draw.receivesShadow) {
-            Merge(_receiverBounds, bounds, noReceivers);
+            _shadows->AddReceiver(bounds);
         }
-        _hasReceivers = !noReceivers;
         if (draw.castsShadow) {
-            Merge(casterBounds, bounds, empty);
-            _casterKeys.push_back({LargestSide(bounds), false, draw.mesh.index, mirrored, i,
-                                   static_cast<std::uint32_t>(_casters.Count())});
-            _casters.Add(draw.mesh.index, _meshes.Revision(draw.mesh), draw.world);
-            _casterDraws.push_back(i);
+            _shadows->AddCaster(i, draw, _meshes.Revision(draw.mesh), bounds, mirrored);
             ++_stats.shadowCasters;
         }
         if (ShaderLibrary::Get(draw.material.shader).kind == ShaderKind::LitTranslucent) {
@@ -307,19 +240,19 @@ void Renderer::ClassifyDraws(const RenderList& list, const FrameState& frame, Ax
                 continue;
             }
             const float depth = -(frame.view * Vec4(bounds.center, 1.0f)).z;
-            _translucent.push_back(
-                {depth, 0, draw.receivesShadow, detail.index, mirrored, i, _screenRects[i]});
+            _draws.translucent.push_back(
+                {depth, 0, draw.receivesShadow, detail.index, mirrored, i, _draws.screenRects[i]});
         } else {
-            _opaque.push_back({DrawOrder::FarthestDepth(frame.view, bounds), 0, draw.receivesShadow,
-                               detail.index, mirrored, i, _screenRects[i]});
+            _draws.opaque.push_back({DrawOrder::FarthestDepth(frame.view, bounds), 0, draw.receivesShadow,
+                                     detail.index, mirrored, i, _draws.screenRects[i]});
         }
     }
-    DrawOrder::NearToFarInBands(_opaque, OPAQUE_BANDS);
-    DrawOrder::BackToFrontInLayers(_translucent);
-    _stats.translucentDraws = static_cast<int>(_translucent.size());
+    DrawOrder::NearToFarInBands(_draws.opaque, OPAQUE_BANDS);
+    DrawOrder::BackToFrontInLayers(_draws.translucent);
+    _stats.translucentDraws = static_cast<int>(_draws.translucent.size());
 }
 
-MeshHandle Renderer::DetailOnScreen(MeshHandle mesh, const AxisBox& bounds, const FrameState& frame) const {
+MeshHandle Renderer::DetailOnScreen(MeshHandle mesh, const AxisBox& bounds, const FrameView& frame) const {
     const float distance = frame.orthographic ? 1.0f : -(frame.view * Vec4(bounds.center, 1.0f)).z;
     // Closer than the bounds reach, the size on screen is unbounded.
     const float reach = glm::length(bounds.extents);
@@ -348,49 +281,22 @@ void Renderer::AddRuns(const RenderList& list, const std::vector<DrawKey>& keys,
     }
 }
 
-void Renderer::BuildInstances(const RenderList& list, bool withCasters, bool drawStaticLayer,
-                              bool drawCache) {
+void Renderer::BuildInstances(const RenderList& list, const ShadowPass& shadow, const ViewCachePlan& cache) {
     _instances.Clear();
-    _runs.clear();
-    _translucentRuns.clear();
-    _casterRuns.clear();
-    _cachedRuns.clear();
-    _redrawRuns.clear();
-    AddRuns(list, _opaque, _runs);
-    _cachedTranslucentRuns.clear();
-    if (drawCache) {
-        AddRuns(list, _cachedOpaque, _cachedRuns);
-        AddRuns(list, _cachedTranslucent, _cachedTranslucentRuns);
+    _runs.opaque.clear();
+    _runs.translucent.clear();
+    _runs.cachedOpaque.clear();
+    _runs.redraw.clear();
+    // With the cache in use, only the draws over its copy are drawn into the target.
+    AddRuns(list, cache.useCache ? _viewCache.LiveOpaque() : _draws.opaque, _runs.opaque);
+    _runs.cachedTranslucent.clear();
+    if (cache.drawCache) {
+        AddRuns(list, _viewCache.CachedOpaque(), _runs.cachedOpaque);
+        AddRuns(list, _viewCache.CachedTranslucent(), _runs.cachedTranslucent);
     }
-    AddRuns(list, _redrawOpaque, _redrawRuns);
-    AddRuns(list, _translucent, _translucentRuns);
-    // The casters get their own instances only in frames that draw the map (only the
-    // moving ones when the static layer holds), each in the version of its mesh that
-    // suits its size in map texels.
-    if (withCasters) {
-        const float texelsPerUnit = 1.0f / _shadowMap->TexelWorldSize();
-        for (CasterKey& key : _casterKeys) {
-            key.mesh = _meshes.DetailFor(MeshHandle{key.mesh}, key.size * texelsPerUnit).index;
-        }
-        std::sort(_casterKeys.begin(), _casterKeys.end(), [](const CasterKey& a, const CasterKey& b) {
-            return std::tie(a.moving, a.mesh, a.mirrored, a.index) <
-                   std::tie(b.moving, b.mesh, b.mirrored, b.index);
-        });
-        for (const CasterKey& key : _casterKeys) {
-            if (!key.moving && !drawStaticLayer) {
-                continue;
-            }
-            const MeshDraw& draw = list.meshes[key.index];
-            const auto instance =
-                static_cast<std::uint32_t>(_instances.Add(draw.world, draw.material.baseColor));
-            const std::uint32_t layer = key.moving ? 1 : 0;
-            if (_casterRuns.empty() || _casterRuns.back().mesh.index != key.mesh ||
-                _casterRuns.back().mirrored != key.mirrored || _casterRuns.back().band != layer) {
-                _casterRuns.push_back({MeshHandle{key.mesh}, key.mirrored, false, instance, 0, layer});
-            }
-            ++_casterRuns.back().count;
-        }
-    }
+    AddRuns(list, _viewCache.RedrawOpaque(), _runs.redraw);
+    AddRuns(list, cache.useCache ? _viewCache.LiveTranslucent() : _draws.translucent, _runs.translucent);
+    _shadows->AddCasterRuns(list, _instances, shadow);
     _instances.Upload();
 }
 
@@ -407,52 +313,12 @@ void Renderer::DrawInstances(MeshHandle mesh, std::uint32_t first, std::uint32_t
     _stats.triangles += gpu->indexCount / 3 * static_cast<int>(count);
 }
 
-void Renderer::PlanShadowMap(const RenderList& list, const AxisBox& casterBounds, FrameState& frame) {
-    // The static layer still holds when every caster it shows is where it was and the
-    // light's view still frames them all; then only the moving casters are drawn.
-    bool layerHolds =
-        _shadowMapValid && _casters.SameLightAndCount(_staticCasters) && _shadowMap->Covers(casterBounds);
-    for (std::size_t i = 0; layerHolds && i < _casters.Count(); ++i) {
-        layerHolds = _movingCasters[i] || _casters.SameCaster(i, _staticCasters);
-    }
-    // A scene that kept still for a while folds its moving casters back into the layer.
-    frame.drawStaticLayer = !layerHolds || frame.settle;
-    if (frame.drawStaticLayer) {
-        ++_staticLayerGeneration;
-        // Casters that moved since the last frame are likely to move on (an item being
-        // dragged), so they stay out of the new static layer, even when they are all there
-        // is (a rug dragged while the rest stand faded and cast nothing). Once the scene
-        // keeps still for a while they are folded back in.
-        _movingCasters.assign(_casters.Count(), false);
-        if (!frame.settle && _casters.SameLightAndCount(_previousCasters)) {
-            for (std::size_t i = 0; i < _casters.Count(); ++i) {
-                _movingCasters[i] = !_casters.SameCaster(i, _previousCasters);
-            }
-        }
-        // Framed around where shadows can land as well as what throws them, so a caster
-        // dragged across the room stays inside the map and the static layer keeps.
-        AxisBox framed = casterBounds;
-        bool empty = false;
-        if (_hasReceivers) {
-            Merge(framed, _receiverBounds, empty);
-        }
-        // Keeping the view when it still fits keeps the static shadows where they were, so the
-        // view cache needs drawing again only where a caster changed (a carpet lifted takes
-        // the faded items out of the casters, and puts them back when it is let go).
-        if (!_shadowMapValid || !_shadowMap->StillFits(list.light.direction, framed)) {
-            _shadowMap->Fit(list.light.direction, framed);
-        }
-        _staticCasters = _casters;
-    }
-    for (CasterKey& key : _casterKeys) {
-        key.moving = _movingCasters[key.caster];
-    }
-}
-
-void Renderer::DrawShadowPass(const FrameState& frame) {
+void Renderer::DrawShadowPass(const ShadowPass& shadow) {
+    ShadowMap& map = _shadows->Map();
+    const std::vector<InstanceRun>& runs = _shadows->CasterRuns();
     glUseProgram(_shadowProgram);
     _currentProgram = _shadowProgram;
-    glUniformMatrix4fv(_depthViewProjection, 1, GL_FALSE, glm::value_ptr(_shadowMap->LightViewProjection()));
+    glUniformMatrix4fv(_depthViewProjection, 1, GL_FALSE, glm::value_ptr(map.LightViewProjection()));
     // Drawing the faces turned away from the light keeps lit surfaces from
     // comparing against themselves; the offset covers what remains.
     glEnable(GL_CULL_FACE);
@@ -461,19 +327,19 @@ void Renderer::DrawShadowPass(const FrameState& frame) {
     glPolygonOffset(1.5f, 2.0f);
     // Runs of the static layer come first, then those of the moving casters.
     std::size_t run = 0;
-    if (frame.drawStaticLayer) {
-        _shadowMap->BeginStaticPass();
-        for (; run < _casterRuns.size() && _casterRuns[run].band == 0; ++run) {
-            SetFrontFace(Mat4(1.0f), _casterRuns[run].mirrored);
-            DrawInstances(_casterRuns[run].mesh, _casterRuns[run].first, _casterRuns[run].count);
-            _stats.shadowCastersDrawn += static_cast<int>(_casterRuns[run].count);
+    if (shadow.drawStaticLayer) {
+        map.BeginStaticPass();
+        for (; run < runs.size() && runs[run].band == 0; ++run) {
+            SetFrontFace(Mat4(1.0f), runs[run].mirrored);
+            DrawInstances(runs[run].mesh, runs[run].first, runs[run].count);
+            _stats.shadowCastersDrawn += static_cast<int>(runs[run].count);
         }
     }
-    _shadowMap->BeginMovingPass();
-    for (; run < _casterRuns.size(); ++run) {
-        SetFrontFace(Mat4(1.0f), _casterRuns[run].mirrored);
-        DrawInstances(_casterRuns[run].mesh, _casterRuns[run].first, _casterRuns[run].count);
-        _stats.shadowCastersDrawn += static_cast<int>(_casterRuns[run].count);
+    map.BeginMovingPass();
+    for (; run < runs.size(); ++run) {
+        SetFrontFace(Mat4(1.0f), runs[run].mirrored);
+        DrawInstances(runs[run].mesh, runs[run].first, runs[run].count);
+        _stats.shadowCastersDrawn += static_cast<int>(runs[run].count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -481,12 +347,13 @@ void Renderer::DrawShadowPass(const FrameState& frame) {
 }
 
 void Renderer::PrepareLitPrograms(const RenderList& list, const GlobalShaderValues& globals,
-                                  const FrameState& frame) {
+                                  const FrameView& frame) {
+    const ShadowMap& map = _shadows->Map();
     const Vec3 towardsLight = -glm::normalize(list.light.direction);
     const Vec3 lightColor = ToLinear(list.light.color) * list.light.intensity;
     const Vec3 sky = ToLinear(list.ambientColor);
     const Vec3 ground = ToLinear(list.groundAmbientColor);
-    const float step = _settings.shadowSoftness / static_cast<float>(_shadowMap->Size());
+    const float step = _settings.shadowSoftness / static_cast<float>(map.Size());
     for (std::size_t which : {OPAQUE, TRANSLUCENT}) {
         const std::size_t index =
             which == OPAQUE ? ShaderLibrary::Solid().index : ShaderLibrary::Translucent().index;
@@ -504,8 +371,8 @@ void Renderer::PrepareLitPrograms(const RenderList& list, const GlobalShaderValu
             glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.cameraPosition));
             if (receives != 0) {
                 glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE,
-                                   glm::value_ptr(_shadowMap->LightViewProjection()));
-                glUniform1f(u.shadowNormalOffset, _shadowMap->TexelWorldSize() * 1.5f);
+                                   glm::value_ptr(map.LightViewProjection()));
+                glUniform1f(u.shadowNormalOffset, map.TexelWorldSize() * 1.5f);
                 glUniform1f(u.shadowStrength, std::clamp(list.light.shadowStrength, 0.0f, 1.0f));
                 glUniform2f(u.shadowStep, step, step);
             }
@@ -514,7 +381,7 @@ void Renderer::PrepareLitPrograms(const RenderList& list, const GlobalShaderValu
     _currentProgram = 0;
 }
 
-void Renderer::UseLitProgram(std::size_t which, bool receives, const FrameState& frame) {
+void Renderer::UseLitProgram(std::size_t which, bool receives, const FrameView& frame) {
     const GLuint program = _litPrograms[which][receives && frame.hasShadows ? 1 : 0];
     if (program != _currentProgram) {
         glUseProgram(program);
@@ -522,7 +389,7 @@ void Renderer::UseLitProgram(std::size_t which, bool receives, const FrameState&
     }
 }
 
-void Renderer::DrawSprites(const RenderList& list, const FrameState& frame,
+void Renderer::DrawSprites(const RenderList& list, const FrameView& frame,
                            const std::vector<std::uint8_t>* mask) {
     if (list.sprites.empty() ||
         (mask != nullptr && std::find(mask->begin(), mask->end(), 1) == mask->end())) {
@@ -554,7 +421,7 @@ void Renderer::DrawSprites(const RenderList& list, const FrameState& frame,
     glEnable(GL_CULL_FACE);
 }
 
-void Renderer::DrawTranslucent(const std::vector<InstanceRun>& runs, const FrameState& frame) {
+void Renderer::DrawTranslucent(const std::vector<InstanceRun>& runs, const FrameView& frame) {
     // Layer by layer: depth first, colour second, so a faded item shows what is behind
     // it but not its own hidden faces. A convex mesh drawn with back faces culled has no
     // hidden face in front of another, so only other meshes need the depth pass.
@@ -622,7 +489,7 @@ void Renderer::DrawUi(const RenderList& list, const RenderTarget& target,
 
 void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals, const RenderTarget& target) {
     _stats = RenderStats{};
-    FrameState frame;
+    FrameView frame;
     const float aspect = static_cast<float>(target.width) / static_cast<float>(std::max(target.height, 1));
     frame.view = list.camera.ViewMatrix();
     const Mat4 projection = list.camera.ProjectionMatrix(aspect);
@@ -633,33 +500,17 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     frame.orthographic = projection[3][3] != 0.0f;
     frame.pixelsPerUnit = std::abs(projection[1][1]) * 0.5f * static_cast<float>(target.height);
 
-    AxisBox casterBounds;
-    ClassifyDraws(list, frame, casterBounds);
+    ClassifyDraws(list, frame);
     frame.hasShadows = list.light.castsShadows && _stats.shadowCasters > 0;
-    MakeViewKey(list, target, frame, globals, _key, _keyGlobals);
-    const bool fadeKept = _fadeGlobals == _previousFadeGlobals;
-    _fadeStillFrames = fadeKept ? _fadeStillFrames + 1 : 0;
-    bool still = _snapshot.Count() == _previousSnapshot.Count() &&
-                 list.ui.Elements().size() == _previousUi.Elements().size() && fadeKept &&
-                 SameKey(_key, _keyGlobals, _previousKey, _previousKeyGlobals);
-    for (std::size_t i = 0; still && i < list.ui.Elements().size(); ++i) {
-        still = list.ui.SameElement(i, _previousUi);
-    }
-    for (std::size_t i = 0; still && i < _snapshot.Count(); ++i) {
-        still = _snapshot.Same(i, _previousSnapshot);
-    }
-    _stillFrames = still ? _stillFrames + 1 : 0;
-    frame.settle = _stillFrames == SETTLE_FRAMES &&
-                   std::find(_movingCasters.begin(), _movingCasters.end(), true) != _movingCasters.end();
-    // The map of an earlier frame still holds while no caster and not the light changed.
-    frame.drawShadowMap =
-        frame.hasShadows && (!(_shadowMapValid && _casters.SameAs(_drawnCasters)) || frame.settle);
-    if (frame.drawShadowMap) {
-        PlanShadowMap(list, casterBounds, frame);
-    }
-    _key.staticLayer = _staticLayerGeneration;
-    PlanViewCache(list, target, frame);
-    BuildInstances(list, frame.drawShadowMap, frame.drawStaticLayer, frame.drawCache);
+    _viewCache.BeginFrame(list, target, frame, globals,
+                          CachedPrograms{_programs[ShaderLibrary::Solid().index], _receiverLit[OPAQUE],
+                                         _programs[ShaderLibrary::Translucent().index],
+                                         _receiverLit[TRANSLUCENT]},
+                          _draws, _shadows->StaticLayerGeneration());
+    frame.settle = _viewCache.Settling() && _shadows->HasMovingCasters();
+    const ShadowPass shadow = _shadows->Plan(list.light.direction, frame.hasShadows, frame.settle);
+    const ViewCachePlan& cache = _viewCache.Plan(list, target, frame, _draws, *_shadows, _stats);
+    BuildInstances(list, shadow, cache);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -667,628 +518,90 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (frame.drawShadowMap) {
-        DrawShadowPass(frame);
-        _drawnCasters = _casters;
-        _shadowMapValid = true;
+    if (shadow.drawMap) {
+        DrawShadowPass(shadow);
+        _shadows->MapDrawn();
     }
     if (!list.meshes.empty()) {
         PrepareLitPrograms(list, globals, frame);
     }
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    if (frame.drawCache) {
-        DrawViewCache(list, target, frame);
+    if (cache.drawCache) {
+        DrawViewCache(list, target, frame, cache);
     }
     glViewport(0, 0, target.width, target.height);
     _stats.changed = PixelRect{0, 0, target.width, target.height};
-    if (frame.useCache && !CopyViewCache(list, target, frame)) {
-        // Prepare tried a copy into this target, so this is not expected; the frames after
-        // this one are drawn whole.
-        Log::Warning(
-            "the GL refused to copy the view cache into the target; frames are drawn whole from now on");
-        _viewCacheUnsupported = true;
-        _viewCacheValid = false;
-        frame.useCache = false;
-    }
-    _lastFromCache = frame.useCache;
-    _lastTarget = target;
-    if (!frame.useCache) {
+    _viewCache.CopyInto(list, target, _stats);
+    if (!cache.useCache) {
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
         glClearDepthf(1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     glActiveTexture(GL_TEXTURE0 + SHADOW_TEXTURE_UNIT);
-    glBindTexture(GL_TEXTURE_2D, _shadowMap->Texture());
-    if (!_redrawRuns.empty()) {
+    glBindTexture(GL_TEXTURE_2D, _shadows->Map().Texture());
+    if (!_runs.redraw.empty()) {
         // The cached receivers where a moving caster's shadow can fall, drawn again over
         // their own copied pixels with the whole map.
-        const PixelRect region = PixelRectOf(frame.shadowRegion, target);
+        const PixelRect region = PixelRectOf(cache.shadowRegion, target);
         glEnable(GL_SCISSOR_TEST);
         glScissor(region.x, region.y, region.width, region.height);
         glDepthFunc(GL_LEQUAL);
-        DrawRuns(_redrawRuns, frame);
+        DrawRuns(_runs.redraw, frame);
         glDepthFunc(GL_LESS);
         // The cached sprites on them, blended again over the receivers as the cache has them.
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        DrawSprites(list, frame, &_spriteBaked);
+        DrawSprites(list, frame, &_viewCache.SpritesBaked());
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
     }
-    DrawRuns(_runs, frame);
+    DrawRuns(_runs.opaque, frame);
 
     // Blending keeps the target's alpha at one, so screenshots stay opaque.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawSprites(list, frame, frame.useCache ? &_spriteLive : nullptr);
-    DrawTranslucent(_translucentRuns, frame);
-    DrawUi(list, target, frame.useCache ? &_uiLive : nullptr);
+    DrawSprites(list, frame, cache.useCache ? &_viewCache.SpritesLive() : nullptr);
+    DrawTranslucent(_runs.translucent, frame);
+    DrawUi(list, target, cache.useCache ? &_viewCache.UiLive() : nullptr);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
     _currentProgram = 0;
-    _previousCasters.Swap(_casters);
-    _previousSnapshot.Swap(_snapshot);
-    std::swap(_previousKey, _key);
-    _previousKeyGlobals.swap(_keyGlobals);
-    _previousFadeGlobals.swap(_fadeGlobals);
-    _previousUi = list.ui;
-    _previousSprites = list.sprites;
+    _shadows->EndFrame();
+    _viewCache.EndFrame(list, _draws.snapshot);
 }
 
-void Renderer::MakeViewKey(const RenderList& list, const RenderTarget& target, const FrameState& frame,
-                           const GlobalShaderValues& globals, ViewKey& key, std::vector<float>& values) {
-    key.viewProjection = frame.viewProjection;
-    key.cameraPosition = frame.cameraPosition;
-    key.light = list.light;
-    key.ambient = list.ambientColor;
-    key.ground = list.groundAmbientColor;
-    key.clear = list.clearColor;
-    key.target = target;
-    key.staticLayer = _staticLayerGeneration;
-    values.clear();
-    _programs[ShaderLibrary::Solid().index].AppendGlobals(globals, values);
-    _receiverLit[OPAQUE].AppendGlobals(globals, values);
-    // The faded programs' values (a fade in progress) matter only to faded draws in the cache.
-    _fadeGlobals.clear();
-    _programs[ShaderLibrary::Translucent().index].AppendGlobals(globals, _fadeGlobals);
-    _receiverLit[TRANSLUCENT].AppendGlobals(globals, _fadeGlobals);
-}
-
-bool Renderer::SameKey(const ViewKey& a, const std::vector<float>& aValues, const ViewKey& b,
-                       const std::vector<float>& bValues) {
-    return SameBits(a.viewProjection, b.viewProjection) && SameBits(a.cameraPosition, b.cameraPosition) &&
-           SameBits(a.light.direction, b.light.direction) && SameBits(a.light.color, b.light.color) &&
-           SameBits(a.light.intensity, b.light.intensity) && a.light.castsShadows == b.light.castsShadows &&
-           SameBits(a.light.shadowStrength, b.light.shadowStrength) && SameBits(a.ambient, b.ambient) &&
-           SameBits(a.ground, b.ground) && SameBits(a.clear, b.clear) &&
-           a.target.framebuffer == b.target.framebuffer && a.target.width == b.target.width &&
-           a.target.height == b.target.height && a.staticLayer == b.staticLayer && aValues == bValues;
-}
-
-bool Renderer::CacheHolds() const {
-    if (!_viewCacheValid || _snapshot.Count() != _cacheSnapshot.Count() ||
-        !SameKey(_key, _keyGlobals, _cacheKey, _cacheKeyGlobals) ||
-        (_cacheHasTranslucent && _fadeGlobals != _cacheFadeGlobals)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < _inCache.size(); ++i) {
-        if (_inCache[i] && !_snapshot.Same(i, _cacheSnapshot)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void Renderer::PlanViewCache(const RenderList& list, const RenderTarget& target, FrameState& frame) {
-    _cachedOpaque.clear();
-    _redrawOpaque.clear();
-    _cachedTranslucent.clear();
-    // After a while at rest, what is drawn over the copy each frame is drawn into it instead.
-    // So are faded draws held out while a fade ran, once it has ended.
-    const bool absorb =
-        _viewCacheValid && ((_stillFrames == SETTLE_FRAMES && (frame.settle || _liveCount > 0)) ||
-                            (_fadeHeldBack && _fadeStillFrames == SETTLE_FRAMES));
-    _liveCount = 0;
-    if (!_settings.cacheStillView || _viewCacheUnsupported) {
-        return;
-    }
-    // By list position, the casters the shadow map draws apart because they move: their
-    // shadows must not be baked into the cache.
-    _movingDraws.assign(list.meshes.size(), false);
-    if (frame.hasShadows) {
-        for (const CasterKey& key : _casterKeys) {
-            _movingDraws[key.index] = key.caster < _movingCasters.size() && _movingCasters[key.caster];
-        }
-    }
-    if (CacheHolds() && !absorb) {
-        SplitDraws(list, target, frame, false);
-        if (_spritesHold && TranslucentHolds(frame) && UiHolds(list.ui, frame)) {
-            UseCache(frame);
-            return;
-        }
-    }
-    // The cache keeps what it holds until it is drawn again, so a later frame can patch it.
-    const bool hadCache = _viewCacheValid;
-    // A view that changes as a whole (the camera moving) is drawn directly: a cache drawn
-    // every frame would only add its copy. A static layer drawn again this frame is no such
-    // change; the cache is drawn with the new one.
-    ViewKey previous = _previousKey;
-    previous.staticLayer = _key.staticLayer;
-    if (!SameKey(_key, _keyGlobals, previous, _previousKeyGlobals)) {
-        return;
-    }
-    // The cache takes the solid draws that kept still since the last frame and do not
-    // cast a moving shadow; with most of them moving, there is little to save.
-    _oldInCache.swap(_inCache);
-    _inCache.assign(list.meshes.size(), false);
-    std::size_t still = 0;
-    for (const DrawKey& key : _opaque) {
-        _inCache[key.index] = _snapshot.Same(key.index, _previousSnapshot) && !_movingDraws[key.index];
-        still += _inCache[key.index] ? 1 : 0;
-    }
-    // While a fade runs, faded draws change every frame without changing in the list.
-    const bool fadeKept = _fadeGlobals == _previousFadeGlobals;
-    for (const DrawKey& key : _translucent) {
-        _inCache[key.index] =
-            fadeKept && _snapshot.Same(key.index, _previousSnapshot) && !_movingDraws[key.index];
-    }
-    _fadeHeldBack = !fadeKept && !_translucent.empty();
-    // A cache that can be patched costs only where it changes, however much moved.
-    if (still == 0 || (still * 2 < _opaque.size() && !hadCache)) {
-        _inCache.swap(_oldInCache);
-        return;
-    }
-    _viewCacheValid = false;
-    if (!_viewCache.Prepare(target)) {
-        Log::Info("the render target cannot take a copy of the view cache; frames are drawn whole");
-        _viewCacheUnsupported = true;
-        return;
-    }
-    _oldSpriteBaked = _spriteBaked;
-    SplitDraws(list, target, frame, true);
-    _oldUiBaked.swap(_uiBaked);
-    PlanUi(list.ui, frame);
-    frame.patchCache = hadCache && PlanCachePatch(list, target, frame, _oldUiBaked, _oldInCache);
-    KeepCacheState(list, frame);
-    _viewCacheValid = true;
-    frame.drawCache = true;
-    _stats.viewCacheDrawn = true;
-    UseCache(frame);
-}
-
-void Renderer::KeepCacheState(const RenderList& list, const FrameState& frame) {
-    _cacheKey = _key;
-    _cacheKeyGlobals = _keyGlobals;
-    _cacheFadeGlobals = _fadeGlobals;
-    _cacheHasTranslucent = !_cachedTranslucent.empty();
-    _cacheSnapshot = _snapshot;
-    _cacheUi = list.ui;
-    _cacheSprites = list.sprites;
-    _cacheScreens = _screenRects;
-    _cacheBounds = _bounds;
-    _cacheMovingCasters = _movingCasters;
-    _cacheHasShadows = frame.hasShadows;
-    _cacheCasterDraws = _casterDraws;
-    _cacheLightViewProjection = _shadowMap->LightViewProjection();
-}
-
-bool Renderer::PlanCachePatch(const RenderList& list, const RenderTarget& target, FrameState& frame,
-                              const std::vector<std::uint8_t>& oldUiBaked,
-                              const std::vector<bool>& oldInCache) {
-    // The cache's pixels outside the patch must be those a whole redraw would give: the view,
-    // the lights, the target and the programs' values as they were, the draws and interface
-    // elements in the same places of the list, and the static shadows seen the same way.
-    ViewKey cached = _cacheKey;
-    cached.staticLayer = _key.staticLayer;
-    if (!SameKey(_key, _keyGlobals, cached, _cacheKeyGlobals) ||
-        _snapshot.Count() != _cacheSnapshot.Count() || oldInCache.size() != _inCache.size() ||
-        list.ui.Elements().size() != _cacheUi.Elements().size() || oldUiBaked.size() != _uiBaked.size() ||
-        frame.hasShadows != _cacheHasShadows) {
-        return false;
-    }
-    const bool newLayer = frame.hasShadows && _key.staticLayer != _cacheKey.staticLayer;
-    if (newLayer && !SameBits(_shadowMap->LightViewProjection(), _cacheLightViewProjection)) {
-        return false;
-    }
-    // The faded programs' values reach every faded draw the cache held.
-    const bool fadeChanged = _fadeGlobals != _cacheFadeGlobals;
-    Vec4 patch = NO_RECTANGLE;
-    // Draws that left the cache or changed in it are wiped where they were; those that joined
-    // it or changed are drawn where they are.
-    for (std::size_t i = 0; i < _inCache.size(); ++i) {
-        const bool faded = ShaderLibrary::Get(_cacheSnapshot.Shader(i)).kind == ShaderKind::LitTranslucent;
-        const bool changed = !_snapshot.Same(i, _cacheSnapshot) || (fadeChanged && faded);
-        if (oldInCache[i] && (!_inCache[i] || changed)) {
-            patch = Union(patch, _cacheScreens[i]);
-        }
-        if (_inCache[i] && (!oldInCache[i] || changed)) {
-            patch = Union(patch, _screenRects[i]);
-        }
-    }
-    // A static layer drawn again changes the shadows of the draws that joined it, left it or
-    // changed in it, where they were and where they are.
-    if (newLayer) {
-        _wasStatic.assign(_inCache.size(), false);
-        _isStatic.assign(_inCache.size(), false);
-        for (std::size_t k = 0; k < _cacheCasterDraws.size() && k < _cacheMovingCasters.size(); ++k) {
-            _wasStatic[_cacheCasterDraws[k]] = !_cacheMovingCasters[k];
-        }
-        for (std::size_t k = 0; k < _casterDraws.size() && k < _movingCasters.size(); ++k) {
-            _isStatic[_casterDraws[k]] = !_movingCasters[k];
-        }
-        const float floor = _hasReceivers ? _receiverBounds.Min().y : 0.0f;
-        for (std::size_t i = 0; i < _inCache.size(); ++i) {
-            if (_wasStatic[i] == _isStatic[i] && (!_wasStatic[i] || _snapshot.Same(i, _cacheSnapshot))) {
-                continue;
-            }
-            if (_wasStatic[i]) {
-                patch = Union(patch, ShadowRect(_cacheBounds[i], floor, frame));
-            }
-            if (_isStatic[i]) {
-                patch = Union(patch, ShadowRect(_bounds[i], floor, frame));
-            }
-        }
-    }
-    // Sprites likewise; the list's sprites come and go (a footprint, the floor areas' lines).
-    const std::size_t sprites = std::max(list.sprites.size(), _cacheSprites.size());
-    for (std::size_t i = 0; i < sprites; ++i) {
-        const bool wasBaked =
-            i < _oldSpriteBaked.size() && i < _cacheSprites.size() && _oldSpriteBaked[i] != 0;
-        const bool isBaked = i < _spriteBaked.size() && _spriteBaked[i] != 0;
-        const bool changed = i >= list.sprites.size() || i >= _cacheSprites.size() ||
-                             !SameSprite(list.sprites[i], _cacheSprites[i]);
-        if (wasBaked && (!isBaked || changed)) {
-            patch = Union(patch, SpriteRect(_cacheSprites[i], frame));
-        }
-        if (isBaked && (!wasBaked || changed)) {
-            patch = Union(patch, SpriteRect(list.sprites[i], frame));
-        }
-    }
-    // Interface elements likewise, by their pixel bounds.
-    const auto toDevice = [&](const Vec4& pixels) {
-        const Vec2 size(static_cast<float>(target.width), static_cast<float>(target.height));
-        return Vec4(Vec2(pixels.x, pixels.y) / size * 2.0f - 1.0f,
-                    Vec2(pixels.z, pixels.w) / size * 2.0f - 1.0f);
-    };
-    const std::vector<UiElement>& elements = list.ui.Elements();
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const bool changed = !list.ui.SameElement(i, _cacheUi);
-        if (oldUiBaked[i] != 0 && (_uiBaked[i] == 0 || changed)) {
-            patch = Union(patch, toDevice(UiLayer::BoundsOf(_cacheUi.Elements()[i])));
-        }
-        if (_uiBaked[i] != 0 && (oldUiBaked[i] == 0 || changed)) {
-            patch = Union(patch, toDevice(UiLayer::BoundsOf(elements[i])));
-        }
-    }
-    frame.cachePatch = patch.x > patch.z ? PixelRect{} : PixelRectOf(glm::clamp(patch, -1.0f, 1.0f), target);
-    return true;
-}
-
-void Renderer::UseCache(FrameState& frame) {
-    frame.useCache = true;
-    _opaque.swap(_liveOpaque);
-    _translucent.swap(_liveTranslucent);
-    _uiLive.resize(_uiBaked.size());
-    for (std::size_t i = 0; i < _uiBaked.size(); ++i) {
-        _uiLive[i] = _uiBaked[i] == 0 ? 1 : 0;
-        _liveCount += _uiLive[i];
-        _stats.cachedUiElements += _uiBaked[i];
-    }
-    _liveCount += _opaque.size() + _translucent.size();
-    _spriteLive.resize(_spriteBaked.size());
-    for (std::size_t i = 0; i < _spriteBaked.size(); ++i) {
-        _spriteLive[i] = _spriteBaked[i] == 0 ? 1 : 0;
-        _liveCount += _spriteLive[i];
-        _stats.cachedSprites += _spriteBaked[i];
-    }
-    _stats.cachedDraws = static_cast<int>(_cachedOpaque.size() + _cachedTranslucent.size());
-}
-
-void Renderer::SplitDraws(const RenderList& list, const RenderTarget& target, FrameState& frame,
-                          bool planning) {
-    // Draws split into the cached ones and those drawn over the copy; both keep their order.
-    // The frame's lists become the latter only once the cache is known to be used.
-    _cachedOpaque.clear();
-    _liveOpaque.clear();
-    _redrawOpaque.clear();
-    for (const DrawKey& key : _opaque) {
-        (_inCache[key.index] ? _cachedOpaque : _liveOpaque).push_back(key);
-    }
-    PlanShadowRegion(frame);
-    _spritesHold = SplitSprites(list, frame, planning);
-    frame.meshRect = MeshRect(list, frame);
-    if (planning) {
-        PlanTranslucent(frame);
-    }
-    _cachedTranslucent.clear();
-    _liveTranslucent.clear();
-    Vec4 live = frame.meshRect;
-    for (const DrawKey& key : _translucent) {
-        if (_inCache[key.index]) {
-            _cachedTranslucent.push_back(key);
-        } else {
-            _liveTranslucent.push_back(key);
-            live = Union(live, key.screen);
-        }
-    }
-    // Everything drawn over the copy uses the depth test, so the depth is copied where it lands.
-    frame.liveRect = live.x > live.z ? PixelRect{} : PixelRectOf(glm::clamp(live, -1.0f, 1.0f), target);
-}
-
-void Renderer::PlanTranslucent(const FrameState& frame) {
-    // A faded draw can go into the cache when what is drawn over the copy keeps clear of it:
-    // no solid draw, sprite or moving shadow reaches it (they belong under it), and no faded
-    // draw farther away overlaps it (that one belongs under it too). Farthest first, so every
-    // farther draw is decided when a nearer one is.
-    _byDepth.clear();
-    for (std::uint32_t i = 0; i < _translucent.size(); ++i) {
-        _byDepth.push_back(i);
-    }
-    std::sort(_byDepth.begin(), _byDepth.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return std::tie(_translucent[b].depth, a) < std::tie(_translucent[a].depth, b);
-    });
-    for (std::size_t n = 0; n < _byDepth.size(); ++n) {
-        const DrawKey& draw = _translucent[_byDepth[n]];
-        if (!_inCache[draw.index]) {
-            continue;
-        }
-        bool live = Overlap(draw.screen, frame.meshRect);
-        for (std::size_t m = 0; !live && m < n; ++m) {
-            const DrawKey& farther = _translucent[_byDepth[m]];
-            live = !_inCache[farther.index] && Overlap(draw.screen, farther.screen);
-        }
-        _inCache[draw.index] = !live;
-    }
-}
-
-bool Renderer::TranslucentHolds(const FrameState& frame) const {
-    for (const DrawKey& cached : _cachedTranslucent) {
-        if (Overlap(cached.screen, frame.meshRect)) {
-            return false;
-        }
-        for (const DrawKey& live : _liveTranslucent) {
-            if (live.depth >= cached.depth && Overlap(cached.screen, live.screen)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-bool Renderer::UiHolds(const UiLayer& ui, const FrameState& frame) const {
-    // The interface elements baked into the cache must be as they were, and nothing drawn
-    // over the copy (meshes or live elements) may reach them, since it would land on top.
-    const std::vector<UiElement>& elements = ui.Elements();
-    if (elements.size() != _uiBaked.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (_uiBaked[i] == 0) {
-            continue;
-        }
-        const Vec4 bounds = UiLayer::BoundsOf(elements[i]);
-        if (!ui.SameElement(i, _cacheUi) || OverlapsPixels(bounds, frame.liveRect)) {
-            return false;
-        }
-        for (std::size_t j = 0; j < i; ++j) {
-            if (_uiBaked[j] == 0 && Overlap(bounds, UiLayer::BoundsOf(elements[j]))) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-void Renderer::PlanUi(const UiLayer& ui, FrameState& frame) {
-    // Elements still since the last frame go into the cache unless something drawn over the
-    // copy reaches them, or an earlier element that stays live does (it must stay under them).
-    const std::vector<UiElement>& elements = ui.Elements();
-    _uiBaked.assign(elements.size(), 0);
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const Vec4 bounds = UiLayer::BoundsOf(elements[i]);
-        bool live = !ui.SameElement(i, _previousUi) || OverlapsPixels(bounds, frame.liveRect);
-        for (std::size_t j = 0; !live && j < i; ++j) {
-            live = _uiBaked[j] == 0 && Overlap(bounds, UiLayer::BoundsOf(elements[j]));
-        }
-        _uiBaked[i] = live ? 0 : 1;
-    }
-}
-
-void Renderer::PlanShadowRegion(FrameState& frame) {
-    // The moving casters' shadows on cached receivers: the casters' box swept along the
-    // light down to the lowest cached receiver.
-    AxisBox movers;
-    bool none = true;
-    float floor = 1e30f;
-    for (std::size_t i = 0; i < _movingDraws.size(); ++i) {
-        if (_movingDraws[i]) {
-            Merge(movers, _bounds[i], none);
-        }
-    }
-    for (const DrawKey& key : _cachedOpaque) {
-        if (key.receives) {
-            floor = std::min(floor, _bounds[key.index].Min().y);
-        }
-    }
-    if (none || floor == 1e30f || !frame.hasShadows) {
-        return;
-    }
-    const Vec4 region = ShadowRect(movers, floor, frame);
-    frame.shadowRegion = region;
-    for (const DrawKey& key : _cachedOpaque) {
-        if (key.receives && Overlap(key.screen, region)) {
-            _redrawOpaque.push_back(key);
-        }
-    }
-}
-
-Vec4 Renderer::ShadowRect(const AxisBox& caster, float floor, const FrameState& frame) const {
-    const Vec3 direction = glm::normalize(_key.light.direction);
-    if (direction.y > -0.05f) {
-        return Vec4(-1.0f, -1.0f, 1.0f, 1.0f); // a grazing light throws shadows across the room
-    }
-    Vec4 region = NO_RECTANGLE;
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
-                        (corner & 4) ? 1.0f : -1.0f);
-        const Vec3 point = caster.center + caster.extents * sign;
-        const Vec3 landed = point + direction * (std::max(0.0f, point.y - floor) / -direction.y);
-        const AxisBox both = AxisBox::FromMinMax(glm::min(point, landed), glm::max(point, landed));
-        region = Union(region, DrawOrder::ScreenRectangle(frame.viewProjection, both));
-    }
-    return region;
-}
-
-Vec4 Renderer::MeshRect(const RenderList& list, const FrameState& frame) const {
-    // Where solid draws, sprites and moving shadows land over the copy.
-    Vec4 drawn = NO_RECTANGLE;
-    for (const DrawKey& key : _liveOpaque) {
-        drawn = Union(drawn, key.screen);
-    }
-    if (!_redrawOpaque.empty()) {
-        drawn = Union(drawn, frame.shadowRegion);
-    }
-    for (std::size_t i = 0; i < list.sprites.size(); ++i) {
-        if (i >= _spriteBaked.size() || _spriteBaked[i] == 0) {
-            drawn = Union(drawn, SpriteRect(list.sprites[i], frame));
-        }
-    }
-    return drawn;
-}
-
-Vec4 Renderer::SpriteRect(const SpriteDraw& sprite, const FrameState& frame) {
-    const float reach = 0.5f * std::max(sprite.size.x, sprite.size.y);
-    const Vec3 center(sprite.world[3]);
-    const Vec3 extents = sprite.orientation == SpriteOrientation::Billboard
-                             ? Vec3(reach)
-                             : glm::abs(Vec3(sprite.world[0])) * (0.5f * sprite.size.x) +
-                                   glm::abs(Vec3(sprite.world[1])) * (0.5f * sprite.size.y);
-    return DrawOrder::ScreenRectangle(frame.viewProjection, AxisBox{center, extents});
-}
-
-bool Renderer::SpriteBakeable(const SpriteDraw& sprite, const Vec4& rect, const FrameState& frame) const {
-    // Baked into the cache, a sprite lies under whatever is drawn over the copy. That is right
-    // for a live solid draw wholly above it (a lifted item over the floor's lines, seen from
-    // above); one that could be behind it, or a sprite that shows through what hides it,
-    // stays live.
-    if (sprite.hiddenOpacity > 0.0f) {
-        return false;
-    }
-    const float top = sprite.world[3].y + glm::abs(sprite.world[0].y) * (0.5f * sprite.size.x) +
-                      glm::abs(sprite.world[1].y) * (0.5f * sprite.size.y);
-    for (const DrawKey& key : _liveOpaque) {
-        const float bottom = _bounds[key.index].Min().y;
-        if (Overlap(rect, key.screen) && (bottom < top || frame.cameraPosition.y <= bottom)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Renderer::SplitSprites(const RenderList& list, const FrameState& frame, bool planning) {
-    const std::vector<SpriteDraw>& sprites = list.sprites;
-    if (planning) {
-        _spriteBaked.assign(sprites.size(), 0);
-    } else if (_spriteBaked.size() != sprites.size()) {
-        _spriteBaked.assign(sprites.size(), 0);
-        return false;
-    }
-    bool holds = true;
-    Vec4 liveSprites = NO_RECTANGLE; // an earlier live sprite belongs under a later one
-    // Sprites that came with this frame (the floor areas' lines come with a lift, in the frame
-    // that takes the lifted item out of the cache) are cached at once: they stay while the item
-    // is held, and a patch of their own in the next frame would cost as much again.
-    const bool arrived = sprites.size() != _previousSprites.size();
-    for (std::size_t i = 0; i < sprites.size(); ++i) {
-        const Vec4 rect = SpriteRect(sprites[i], frame);
-        const bool still = i < _previousSprites.size() && SameSprite(sprites[i], _previousSprites[i]);
-        const bool live = !SpriteBakeable(sprites[i], rect, frame) || Overlap(rect, liveSprites);
-        if (planning) {
-            _spriteBaked[i] = live || !(still || arrived) ? 0 : 1;
-        } else if (_spriteBaked[i] != 0 &&
-                   (live || i >= _cacheSprites.size() || !SameSprite(sprites[i], _cacheSprites[i]))) {
-            holds = false;
-        } else if (_spriteBaked[i] == 0 && still && !live) {
-            // A live sprite that keeps still (the floor areas' lines while an item is held) is
-            // worth a patch of the cache.
-            holds = false;
-        }
-        if (_spriteBaked[i] == 0) {
-            liveSprites = Union(liveSprites, rect);
-        }
-    }
-    return holds;
-}
-
-void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame) {
+void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target, const FrameView& frame,
+                             const ViewCachePlan& cache) {
     _viewCache.BeginDrawing();
-    if (frame.patchCache) {
-        if (frame.cachePatch.Empty()) {
+    if (cache.patchCache) {
+        if (cache.cachePatch.Empty()) {
             return;
         }
         // Only where the cache's pixels change; the draws are the same as for a whole one.
         glEnable(GL_SCISSOR_TEST);
-        glScissor(frame.cachePatch.x, frame.cachePatch.y, frame.cachePatch.width, frame.cachePatch.height);
+        glScissor(cache.cachePatch.x, cache.cachePatch.y, cache.cachePatch.width, cache.cachePatch.height);
     }
-    glClearColor(_key.clear.r, _key.clear.g, _key.clear.b, 1.0f);
+    glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Lit by the static layer alone: the moving casters' shadows are drawn over the copy.
     glActiveTexture(GL_TEXTURE0 + SHADOW_TEXTURE_UNIT);
-    glBindTexture(GL_TEXTURE_2D, _shadowMap->StaticTexture());
-    DrawRuns(_cachedRuns, frame);
+    glBindTexture(GL_TEXTURE_2D, _shadows->Map().StaticTexture());
+    DrawRuns(_runs.cachedOpaque, frame);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawSprites(list, frame, &_spriteBaked);
-    DrawTranslucent(_cachedTranslucentRuns, frame);
-    DrawUi(list, target, &_uiBaked);
+    DrawSprites(list, frame, &_viewCache.SpritesBaked());
+    DrawTranslucent(_runs.cachedTranslucent, frame);
+    DrawUi(list, target, &_viewCache.UiBaked());
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_CULL_FACE);
 }
 
-PixelRect Renderer::DrawnOver(const RenderList& list, const RenderTarget& target,
-                              const FrameState& frame) const {
-    PixelRect drawn = frame.liveRect;
-    const std::vector<UiElement>& elements = list.ui.Elements();
-    for (std::size_t i = 0; i < elements.size() && i < _uiLive.size(); ++i) {
-        if (_uiLive[i] == 0) {
-            continue;
-        }
-        const Vec4 bounds = UiLayer::BoundsOf(elements[i]);
-        const int left = std::max(0, static_cast<int>(std::floor(bounds.x)));
-        const int bottom = std::max(0, static_cast<int>(std::floor(bounds.y)));
-        const int right = std::min(target.width, static_cast<int>(std::ceil(bounds.z)));
-        const int top = std::min(target.height, static_cast<int>(std::ceil(bounds.w)));
-        drawn = PixelRect::Bounding(drawn, PixelRect{left, bottom, right - left, top - bottom});
-    }
-    return drawn;
-}
-
-bool Renderer::CopyViewCache(const RenderList& list, const RenderTarget& target, const FrameState& frame) {
-    const PixelRect drawnOver = DrawnOver(list, target, frame);
-    // A target that still holds the last frame, made of this very cache, differs from the
-    // cache only where that frame drew over it.
-    const bool holdsLast = target.keepsPixels && _lastFromCache && (!frame.drawCache || frame.patchCache) &&
-                           _lastTarget.framebuffer == target.framebuffer &&
-                           _lastTarget.width == target.width && _lastTarget.height == target.height;
-    bool copied = false;
-    if (holdsLast) {
-        const PixelRect restore = PixelRect::Bounding(PixelRect::Bounding(_drawnOver, drawnOver),
-                                                      frame.patchCache ? frame.cachePatch : PixelRect{});
-        copied = _viewCache.CopyInto(target, restore, restore);
-        _stats.changed = restore;
-    } else {
-        copied = _viewCache.CopyInto(target, PixelRect{0, 0, target.width, target.height}, frame.liveRect);
-    }
-    _drawnOver = drawnOver;
-    return copied;
-}
-
-void Renderer::DrawRuns(const std::vector<InstanceRun>& runs, const FrameState& frame) {
+void Renderer::DrawRuns(const std::vector<InstanceRun>& runs, const FrameView& frame) {
     for (const InstanceRun& run : runs) {
         UseLitProgram(OPAQUE, run.receives, frame);
         SetFrontFace(frame.view, run.mirrored);

@@ -8,22 +8,10 @@
 // most of a frame, and a copy costs a fraction of shading them.
 
 #include "engine/render/GlHeaders.h"
+#include "engine/render/PixelRect.h"
 #include "engine/render/RenderTarget.h"
 
 namespace furnish {
-
-// A rectangle of pixels from the lower-left corner.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    // Whether it holds no pixel.
-    bool Empty() const { return width <= 0 || height <= 0; }
-    // The smallest rectangle holding both.
-    static PixelRect Bounding(const PixelRect& a, const PixelRect& b);
-};
 
 class ViewCache {
 public:

@@ -1,0 +1,130 @@
+#include "engine/render/ShadowPlanner.h"
+
+#include "engine/render/RenderGeometry.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace furnish {
+
+ShadowPlanner::ShadowPlanner(const MeshLibrary& meshes, int mapSize) : _meshes(meshes), _map(mapSize) {}
+
+void ShadowPlanner::BeginFrame(const Vec3& lightDirection) {
+    _keys.clear();
+    _casters.Clear();
+    _casters.SetLight(lightDirection);
+    _casterDraws.clear();
+    _noCasters = true;
+    _hasReceivers = false;
+}
+
+void ShadowPlanner::AddCaster(std::uint32_t index, const MeshDraw& draw, std::uint32_t revision,
+                              const AxisBox& bounds, bool mirrored) {
+    Merge(_casterBounds, bounds, _noCasters);
+    _keys.push_back({LargestSide(bounds), false, draw.mesh.index, mirrored, index,
+                     static_cast<std::uint32_t>(_casters.Count())});
+    _casters.Add(draw.mesh.index, revision, draw.world);
+    _casterDraws.push_back(index);
+}
+
+void ShadowPlanner::AddReceiver(const AxisBox& bounds) {
+    bool none = !_hasReceivers;
+    Merge(_receiverBounds, bounds, none);
+    _hasReceivers = true;
+}
+
+bool ShadowPlanner::HasMovingCasters() const {
+    return std::find(_moving.begin(), _moving.end(), true) != _moving.end();
+}
+
+ShadowPass ShadowPlanner::Plan(const Vec3& lightDirection, bool hasShadows, bool settle) {
+    ShadowPass pass;
+    // The map of an earlier frame still holds while no caster and not the light changed.
+    pass.drawMap = hasShadows && (!(_mapValid && _casters.SameAs(_drawnCasters)) || settle);
+    if (pass.drawMap) {
+        PlanStaticLayer(lightDirection, settle, pass);
+    }
+    return pass;
+}
+
+void ShadowPlanner::PlanStaticLayer(const Vec3& lightDirection, bool settle, ShadowPass& pass) {
+    // The static layer still holds when every caster it shows is where it was and the
+    // light's view still frames them all; then only the moving casters are drawn.
+    bool layerHolds = _mapValid && _casters.SameLightAndCount(_staticCasters) && _map.Covers(_casterBounds);
+    for (std::size_t i = 0; layerHolds && i < _casters.Count(); ++i) {
+        layerHolds = _moving[i] || _casters.SameCaster(i, _staticCasters);
+    }
+    // A scene that kept still for a while folds its moving casters back into the layer.
+    pass.drawStaticLayer = !layerHolds || settle;
+    if (pass.drawStaticLayer) {
+        ++_staticLayerGeneration;
+        // Casters that moved since the last frame are likely to move on (an item being
+        // dragged), so they stay out of the new static layer, even when they are all there
+        // is (a rug dragged while the rest stand faded and cast nothing). Once the scene
+        // keeps still for a while they are folded back in.
+        _moving.assign(_casters.Count(), false);
+        if (!settle && _casters.SameLightAndCount(_previousCasters)) {
+            for (std::size_t i = 0; i < _casters.Count(); ++i) {
+                _moving[i] = !_casters.SameCaster(i, _previousCasters);
+            }
+        }
+        // Framed around where shadows can land as well as what throws them, so a caster
+        // dragged across the room stays inside the map and the static layer keeps.
+        AxisBox framed = _casterBounds;
+        bool empty = false;
+        if (_hasReceivers) {
+            Merge(framed, _receiverBounds, empty);
+        }
+        // Keeping the view when it still fits keeps the static shadows where they were, so the
+        // view cache needs drawing again only where a caster changed (a carpet lifted takes
+        // the faded items out of the casters, and puts them back when it is let go).
+        if (!_mapValid || !_map.StillFits(lightDirection, framed)) {
+            _map.Fit(lightDirection, framed);
+        }
+        _staticCasters = _casters;
+    }
+    for (CasterKey& key : _keys) {
+        key.moving = _moving[key.caster];
+    }
+}
+
+void ShadowPlanner::AddCasterRuns(const RenderList& list, InstanceBuffer& instances, const ShadowPass& pass) {
+    _runs.clear();
+    // The casters get their own instances only in frames that draw the map (only the
+    // moving ones when the static layer holds).
+    if (!pass.drawMap) {
+        return;
+    }
+    const float texelsPerUnit = 1.0f / _map.TexelWorldSize();
+    for (CasterKey& key : _keys) {
+        key.mesh = _meshes.DetailFor(MeshHandle{key.mesh}, key.size * texelsPerUnit).index;
+    }
+    std::sort(_keys.begin(), _keys.end(), [](const CasterKey& a, const CasterKey& b) {
+        return std::tie(a.moving, a.mesh, a.mirrored, a.index) <
+               std::tie(b.moving, b.mesh, b.mirrored, b.index);
+    });
+    for (const CasterKey& key : _keys) {
+        if (!key.moving && !pass.drawStaticLayer) {
+            continue;
+        }
+        const MeshDraw& draw = list.meshes[key.index];
+        const auto instance = static_cast<std::uint32_t>(instances.Add(draw.world, draw.material.baseColor));
+        const std::uint32_t layer = key.moving ? 1 : 0;
+        if (_runs.empty() || _runs.back().mesh.index != key.mesh || _runs.back().mirrored != key.mirrored ||
+            _runs.back().band != layer) {
+            _runs.push_back({MeshHandle{key.mesh}, key.mirrored, false, instance, 0, layer});
+        }
+        ++_runs.back().count;
+    }
+}
+
+void ShadowPlanner::MapDrawn() {
+    _drawnCasters = _casters;
+    _mapValid = true;
+}
+
+void ShadowPlanner::EndFrame() {
+    _previousCasters.Swap(_casters);
+}
+
+} // namespace furnish
