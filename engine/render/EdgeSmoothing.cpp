@@ -6,11 +6,11 @@ namespace furnish {
 
 namespace {
 
-// One triangle over the whole screen, from the vertex number alone.
+// The rectangles to smooth, two triangles each, corners in device coordinates.
 constexpr const char* VERTEX_SOURCE = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
 void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aCorner, 0.0, 1.0);
 }
 )";
 
@@ -101,11 +101,20 @@ Result<std::unique_ptr<EdgeSmoothing>> EdgeSmoothing::Create() {
     smoothing->_texelSize = smoothing->_program.Uniform("uTexelSize");
     glUseProgram(0);
     glGenVertexArrays(1, &smoothing->_vertexArray);
+    glGenBuffers(1, &smoothing->_cornerBuffer);
+    glBindVertexArray(smoothing->_vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, smoothing->_cornerBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(smoothing->_corners), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return smoothing;
 }
 
 EdgeSmoothing::~EdgeSmoothing() {
     Release();
+    glDeleteBuffers(1, &_cornerBuffer);
     glDeleteVertexArrays(1, &_vertexArray);
 }
 
@@ -153,20 +162,34 @@ RenderTarget EdgeSmoothing::SceneTarget(int width, int height) {
     return RenderTarget{_sceneFramebuffer, _width, _height, true};
 }
 
-void EdgeSmoothing::Present(const PixelRect& changed, const RenderTarget& target) {
-    PixelRect smooth{0, 0, _width, _height};
+void EdgeSmoothing::Present(const PixelRegion& changed, const RenderTarget& target) {
+    PixelRegion smooth(PixelRect{0, 0, _width, _height});
     if (_smoothedWhole) {
-        const int left = std::max(0, changed.x - REACH);
-        const int bottom = std::max(0, changed.y - REACH);
-        const int right = std::min(_width, changed.x + changed.width + REACH);
-        const int top = std::min(_height, changed.y + changed.height + REACH);
-        smooth = changed.Empty() ? PixelRect{} : PixelRect{left, bottom, right - left, top - bottom};
+        smooth = changed;
+        smooth.Grow(REACH, _width, _height);
     }
     if (!smooth.Empty()) {
+        // Each rectangle as two triangles; where two overlap, both smooth the same pixels alike.
+        std::size_t corners = 0;
+        const auto deviceX = [&](int x) {
+            return static_cast<float>(x) / static_cast<float>(_width) * 2.0f - 1.0f;
+        };
+        const auto deviceY = [&](int y) {
+            return static_cast<float>(y) / static_cast<float>(_height) * 2.0f - 1.0f;
+        };
+        for (const PixelRect& rect : smooth.Rects()) {
+            const float left = deviceX(rect.x);
+            const float right = deviceX(rect.x + rect.width);
+            const float bottom = deviceY(rect.y);
+            const float top = deviceY(rect.y + rect.height);
+            for (const float value :
+                 {left, bottom, right, bottom, right, top, left, bottom, right, top, left, top}) {
+                _corners[corners++] = value;
+            }
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, _smoothFramebuffer);
         glViewport(0, 0, _width, _height);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(smooth.x, smooth.y, smooth.width, smooth.height);
+        glDisable(GL_SCISSOR_TEST);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -175,10 +198,13 @@ void EdgeSmoothing::Present(const PixelRect& changed, const RenderTarget& target
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, _sceneColor);
         glBindVertexArray(_vertexArray);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindBuffer(GL_ARRAY_BUFFER, _cornerBuffer);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(corners * sizeof(float)),
+                        _corners.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners / 2));
         glBindVertexArray(0);
         glUseProgram(0);
-        glDisable(GL_SCISSOR_TEST);
         glEnable(GL_DEPTH_TEST);
         _smoothedWhole = true;
     }

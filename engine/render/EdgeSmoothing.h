@@ -15,9 +15,10 @@
 
 #include "engine/core/Result.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/PixelRegion.h"
 #include "engine/render/RenderTarget.h"
-#include "engine/render/ViewCache.h"
 
+#include <array>
 #include <memory>
 
 namespace furnish {
@@ -38,10 +39,10 @@ public:
     // The framebuffer to draw a frame of this size into: colour, and depth with stencil. It
     // keeps its pixels from one frame to the next. A new size makes new buffers.
     RenderTarget SceneTarget(int width, int height);
-    // Smooths the pixels of the scene target inside the rectangle (and those close enough to
-    // read it) into the kept picture, the whole picture after a new size, and copies the
+    // Smooths the pixels of the scene target inside the changed region (and those close enough
+    // to read it) into the kept picture, the whole picture after a new size, and copies the
     // picture into the target, which must be single-sampled and of the scene target's size.
-    void Present(const PixelRect& changed, const RenderTarget& target);
+    void Present(const PixelRegion& changed, const RenderTarget& target);
 
 private:
     EdgeSmoothing() = default;
@@ -50,6 +51,8 @@ private:
     GlProgram _program;
     GLint _texelSize = -1;
     GLuint _vertexArray = 0;
+    GLuint _cornerBuffer = 0;
+    std::array<float, (PixelRegion::MAX_RECTS + 1) * 12> _corners{}; // two triangles a rectangle
     GLuint _sceneFramebuffer = 0;
     GLuint _sceneColor = 0; // a texture, read by the pass
     GLuint _sceneDepth = 0;
