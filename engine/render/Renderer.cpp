@@ -328,12 +328,13 @@ void Renderer::DrawShadowPass(const ShadowPass& shadow) {
     // Runs of the static layer come first, then those of the moving casters.
     std::size_t run = 0;
     if (shadow.drawStaticLayer) {
-        map.BeginStaticPass();
+        map.BeginStaticPass(shadow.partialStaticLayer ? &shadow.staticTexels : nullptr);
         for (; run < runs.size() && runs[run].band == 0; ++run) {
             SetFrontFace(Mat4(1.0f), runs[run].mirrored);
             DrawInstances(runs[run].mesh, runs[run].first, runs[run].count);
             _stats.shadowCastersDrawn += static_cast<int>(runs[run].count);
         }
+        map.EndStaticPass();
     }
     map.BeginMovingPass();
     for (; run < runs.size(); ++run) {

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -111,10 +112,36 @@ bool ShadowMap::StillFits(Vec3 lightDirection, const AxisBox& casters) const {
     return spread.x >= MIN_FILL * fitted.x && spread.y >= MIN_FILL * fitted.y;
 }
 
-void ShadowMap::BeginStaticPass() const {
+PixelRect ShadowMap::TexelsOf(const AxisBox& box) const {
+    Vec2 minimum(1e30f);
+    Vec2 maximum(-1e30f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                        (corner & 4) ? 1.0f : -1.0f);
+        const Vec4 clip = _lightViewProjection * Vec4(box.center + box.extents * sign, 1.0f);
+        minimum = glm::min(minimum, Vec2(clip));
+        maximum = glm::max(maximum, Vec2(clip));
+    }
+    const float size = static_cast<float>(_size);
+    const int left = std::max(0, static_cast<int>(std::floor((minimum.x * 0.5f + 0.5f) * size)) - 1);
+    const int bottom = std::max(0, static_cast<int>(std::floor((minimum.y * 0.5f + 0.5f) * size)) - 1);
+    const int right = std::min(_size, static_cast<int>(std::ceil((maximum.x * 0.5f + 0.5f) * size)) + 1);
+    const int top = std::min(_size, static_cast<int>(std::ceil((maximum.y * 0.5f + 0.5f) * size)) + 1);
+    return {left, bottom, right - left, top - bottom};
+}
+
+void ShadowMap::BeginStaticPass(const PixelRect* texels) const {
     glBindFramebuffer(GL_FRAMEBUFFER, _staticFramebuffer);
     glViewport(0, 0, _size, _size);
+    if (texels != nullptr) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(texels->x, texels->y, texels->width, texels->height);
+    }
     glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::EndStaticPass() const {
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void ShadowMap::BeginMovingPass() const {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/GlHeaders.h"
+#include "engine/render/PixelRect.h"
 
 namespace furnish {
 
@@ -26,9 +27,14 @@ public:
     // what lies outside it; then a new static layer can keep the view, and what was drawn
     // with the old one (the view cache) stays right wherever no caster changed.
     bool StillFits(Vec3 lightDirection, const AxisBox& casters) const;
+    // The map's texels a world box can cover under the last Fit, with a texel to spare.
+    PixelRect TexelsOf(const AxisBox& box) const;
     // Binds the framebuffer of the static layer (the casters that keep still), sets the
-    // viewport and clears depth.
-    void BeginStaticPass() const;
+    // viewport and clears depth: all of it, or only inside a rectangle of texels, to which
+    // the pass is then held (the scissor test stays on until EndStaticPass).
+    void BeginStaticPass(const PixelRect* texels = nullptr) const;
+    // Ends a static pass held to a rectangle.
+    void EndStaticPass() const;
     // Copies the static layer into the map and binds the map's framebuffer, so the
     // casters that move can be drawn over it.
     void BeginMovingPass() const;

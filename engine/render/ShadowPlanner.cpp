@@ -14,6 +14,7 @@ void ShadowPlanner::BeginFrame(const Vec3& lightDirection) {
     _casters.Clear();
     _casters.SetLight(lightDirection);
     _casterDraws.clear();
+    _casterBoxes.clear();
     _noCasters = true;
     _hasReceivers = false;
 }
@@ -25,6 +26,7 @@ void ShadowPlanner::AddCaster(std::uint32_t index, const MeshDraw& draw, std::ui
                      static_cast<std::uint32_t>(_casters.Count())});
     _casters.Add(draw.mesh.index, revision, draw.world);
     _casterDraws.push_back(index);
+    _casterBoxes.push_back(bounds);
 }
 
 void ShadowPlanner::AddReceiver(const AxisBox& bounds) {
@@ -62,6 +64,7 @@ void ShadowPlanner::PlanStaticLayer(const Vec3& lightDirection, bool settle, Sha
         // dragged), so they stay out of the new static layer, even when they are all there
         // is (a rug dragged while the rest stand faded and cast nothing). Once the scene
         // keeps still for a while they are folded back in.
+        _wasMoving.swap(_moving);
         _moving.assign(_casters.Count(), false);
         if (!settle && _casters.SameLightAndCount(_previousCasters)) {
             for (std::size_t i = 0; i < _casters.Count(); ++i) {
@@ -80,11 +83,41 @@ void ShadowPlanner::PlanStaticLayer(const Vec3& lightDirection, bool settle, Sha
         // the faded items out of the casters, and puts them back when it is let go).
         if (!_mapValid || !_map.StillFits(lightDirection, framed)) {
             _map.Fit(lightDirection, framed);
+        } else if (_casters.SameLightAndCount(_staticCasters) && _wasMoving.size() == _casters.Count()) {
+            PlanStaticTexels(pass);
         }
         _staticCasters = _casters;
+        _staticBoxes = _casterBoxes;
     }
     for (CasterKey& key : _keys) {
         key.moving = _moving[key.caster];
+    }
+}
+
+void ShadowPlanner::PlanStaticTexels(ShadowPass& pass) {
+    // With the light's view kept, the static layer changes only where a caster joined it, left
+    // it or moved in it, where it was and where it is; elsewhere its depth stays right.
+    PixelRect texels;
+    for (std::size_t i = 0; i < _casters.Count(); ++i) {
+        const bool was = !_wasMoving[i];
+        const bool is = !_moving[i];
+        const bool same = _casters.SameCaster(i, _staticCasters);
+        if (was && (!is || !same)) {
+            texels = PixelRect::Bounding(texels, _map.TexelsOf(_staticBoxes[i]));
+        }
+        if (is && (!was || !same)) {
+            texels = PixelRect::Bounding(texels, _map.TexelsOf(_casterBoxes[i]));
+        }
+    }
+    pass.partialStaticLayer = true;
+    pass.staticTexels = texels;
+    // Only the static casters that reach those texels are drawn again.
+    _outsideStaticTexels.assign(_casters.Count(), false);
+    for (std::size_t i = 0; i < _casters.Count(); ++i) {
+        const PixelRect reach = _map.TexelsOf(_casterBoxes[i]);
+        _outsideStaticTexels[i] = texels.Empty() || reach.x >= texels.x + texels.width ||
+                                  texels.x >= reach.x + reach.width || reach.y >= texels.y + texels.height ||
+                                  texels.y >= reach.y + reach.height;
     }
 }
 
@@ -104,7 +137,8 @@ void ShadowPlanner::AddCasterRuns(const RenderList& list, InstanceBuffer& instan
                std::tie(b.moving, b.mesh, b.mirrored, b.index);
     });
     for (const CasterKey& key : _keys) {
-        if (!key.moving && !pass.drawStaticLayer) {
+        if (!key.moving &&
+            (!pass.drawStaticLayer || (pass.partialStaticLayer && _outsideStaticTexels[key.caster]))) {
             continue;
         }
         const MeshDraw& draw = list.meshes[key.index];

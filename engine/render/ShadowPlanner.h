@@ -20,8 +20,10 @@ namespace furnish {
 
 // What the shadow pass of a frame draws.
 struct ShadowPass {
-    bool drawMap = false;         // the map is drawn (the moving casters at least)
-    bool drawStaticLayer = false; // the casters that keep still are drawn again too
+    bool drawMap = false;            // the map is drawn (the moving casters at least)
+    bool drawStaticLayer = false;    // the casters that keep still are drawn again too
+    bool partialStaticLayer = false; // ... only inside staticTexels, where that layer changed
+    PixelRect staticTexels;
 };
 
 class ShadowPlanner {
@@ -74,16 +76,22 @@ private:
     };
 
     void PlanStaticLayer(const Vec3& lightDirection, bool settle, ShadowPass& pass);
+    // Holds a static layer drawn again with the light's view kept to the texels where it changes.
+    void PlanStaticTexels(ShadowPass& pass);
 
     const MeshLibrary& _meshes;
     ShadowMap _map;
     std::vector<CasterKey> _keys;
     std::vector<InstanceRun> _runs;
-    ShadowCasterSet _casters;         // this frame's
-    ShadowCasterSet _previousCasters; // the last frame's
-    ShadowCasterSet _drawnCasters;    // what the shadow map shows
-    ShadowCasterSet _staticCasters;   // the casters when the static layer was drawn
-    std::vector<bool> _moving;        // by caster: left out of the static layer
+    ShadowCasterSet _casters;               // this frame's
+    ShadowCasterSet _previousCasters;       // the last frame's
+    ShadowCasterSet _drawnCasters;          // what the shadow map shows
+    ShadowCasterSet _staticCasters;         // the casters when the static layer was drawn
+    std::vector<bool> _moving;              // by caster: left out of the static layer
+    std::vector<bool> _wasMoving;           // ... of the static layer drawn before
+    std::vector<AxisBox> _casterBoxes;      // by caster: this frame's world bounds
+    std::vector<AxisBox> _staticBoxes;      // ... when the static layer was drawn
+    std::vector<bool> _outsideStaticTexels; // by caster: clear of a partial static pass
     std::vector<std::uint32_t> _casterDraws;
     bool _mapValid = false;
     std::uint32_t _staticLayerGeneration = 0;

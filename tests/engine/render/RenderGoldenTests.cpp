@@ -179,7 +179,8 @@ TEST_F(RenderGolden, WhileOneItemMovesOnlyItIsDrawnIntoTheShadowMap) {
         return Context().renderer().LastFrameStats().shadowCastersDrawn;
     };
     EXPECT_EQ(castersDrawn(-0.8f), 3);
-    EXPECT_EQ(castersDrawn(0.0f), 3) << "the first move sets the moving box apart";
+    EXPECT_EQ(castersDrawn(0.0f), 1)
+        << "the first move sets the moving box apart; the still layer is drawn again only where it was";
     EXPECT_EQ(castersDrawn(-0.8f), 1) << "then only the moving box is drawn";
     const Image moving = Context().Render(scene(Context(), 0.8f));
     EXPECT_EQ(Context().renderer().LastFrameStats().shadowCastersDrawn, 1);
@@ -203,11 +204,19 @@ TEST_F(RenderGolden, WhileOneItemMovesOnlyItIsDrawnIntoTheShadowMap) {
     EXPECT_GT(darkening(Vec3(0.8f, 0.0f, 0.0f) + towardsShadow * 0.4f), 0.05f) << "the moving box's shadow";
     EXPECT_LT(darkening(Vec3(-0.8f, 0.0f, 0.0f) + towardsShadow * 0.4f), 0.01f) << "no shadow where it was";
 
-    // When a still one moves, the static layer is drawn again.
-    RenderList list = scene(Context(), 0.8f);
-    list.meshes[1].world = glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, 0.3f)) * list.meshes[1].world;
-    Context().Render(list);
-    EXPECT_EQ(Context().renderer().LastFrameStats().shadowCastersDrawn, 3);
+    // When a still one moves, the static layer is drawn again where the casters that join it
+    // or leave it are, and the shadows are those of a whole map.
+    const auto stillOneMoved = [&](RenderTestContext& context) {
+        RenderList list = scene(context, 0.8f);
+        list.meshes[1].world = glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, 0.3f)) * list.meshes[1].world;
+        return list;
+    };
+    const Image patched = Context().Render(stillOneMoved(Context()));
+    EXPECT_EQ(Context().renderer().LastFrameStats().shadowCastersDrawn, 2)
+        << "the resting box joins the layer, the moved one leaves it";
+    RenderTestContext whole(160, 160);
+    ASSERT_TRUE(whole.IsReady()) << whole.Error();
+    EXPECT_LT(GoldenImage::MismatchFraction(whole.Render(stillOneMoved(whole)), patched, 0), 1e-9);
 }
 
 TEST_F(RenderGolden, OnlyShadowReceiversAreDarkened) {
