@@ -103,7 +103,7 @@ void DragCycle(benchmark::State& state, FurnishedLevel& game, bool carpet) {
             times.worst = std::max(times.worst, seconds);
             times.total += seconds;
             ++times.frames;
-            const double changed = static_cast<double>(stats.changed.width) * stats.changed.height;
+            const auto changed = static_cast<double>(stats.changedParts.Area());
             times.changedPixels += changed;
             times.mostChangedPixels = std::max(times.mostChangedPixels, changed);
             times.cacheRedraws += stats.viewCacheDrawn ? 1 : 0;

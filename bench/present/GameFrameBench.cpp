@@ -139,8 +139,7 @@ void GameFrame(benchmark::State& state, Activity activity) {
         state.SetIterationTime(SecondsBetween(renderStart, renderEnd));
         castersDrawn += game.Presenter().LastFrameStats().shadowCastersDrawn;
         cacheRedraws += game.Presenter().LastFrameStats().viewCacheDrawn ? 1.0 : 0.0;
-        changedPixels += static_cast<double>(game.Presenter().LastFrameStats().changed.width) *
-                         game.Presenter().LastFrameStats().changed.height;
+        changedPixels += static_cast<double>(game.Presenter().LastFrameStats().changedParts.Area());
     }
     const auto iterations = static_cast<double>(state.iterations());
     const RenderStats& stats = game.Presenter().LastFrameStats();

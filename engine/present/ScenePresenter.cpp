@@ -33,7 +33,7 @@ void ScenePresenter::Present(const SceneManager& scenes, const RenderTarget& tar
     _builder.Fill(scenes, _list);
     _builder.CopyShaderGlobals(_globals);
     _renderer->Render(_list, _globals, _smoothing->SceneTarget(target.width, target.height));
-    _smoothing->Present(_renderer->LastFrameStats().changed, target);
+    _smoothing->Present(_renderer->LastFrameStats().changedParts, target);
 }
 
 const RenderStats& ScenePresenter::LastFrameStats() const {

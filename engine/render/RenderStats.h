@@ -2,7 +2,7 @@
 
 // What a frame cost the renderer, for benchmarks, tests and the presenter's callers.
 
-#include "engine/render/PixelRect.h"
+#include "engine/render/PixelRegion.h"
 
 namespace furnish {
 
@@ -21,6 +21,8 @@ struct RenderStats {
     // The pixels that can differ from the last frame drawn into the same target: the whole
     // target, unless the frame came from the view cache into a target that keeps its pixels.
     PixelRect changed;
+    // The same pixels as a few rectangles, which can hold far fewer of them.
+    PixelRegion changedParts;
 };
 
 } // namespace furnish

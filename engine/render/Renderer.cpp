@@ -281,7 +281,8 @@ void Renderer::AddRuns(const RenderList& list, const std::vector<DrawKey>& keys,
     }
 }
 
-void Renderer::BuildInstances(const RenderList& list, const ShadowPass& shadow, const ViewCachePlan& cache) {
+void Renderer::BuildInstances(const RenderList& list, const RenderTarget& target, const ShadowPass& shadow,
+                              const ViewCachePlan& cache) {
     _instances.Clear();
     _runs.opaque.clear();
     _runs.translucent.clear();
@@ -290,7 +291,25 @@ void Renderer::BuildInstances(const RenderList& list, const ShadowPass& shadow, 
     // With the cache in use, only the draws over its copy are drawn into the target.
     AddRuns(list, cache.useCache ? _viewCache.LiveOpaque() : _draws.opaque, _runs.opaque);
     _runs.cachedTranslucent.clear();
-    if (cache.drawCache) {
+    if (cache.drawCache && cache.patchCache) {
+        // A patch draws only inside itself, so only what reaches into it: the GL would shade
+        // and bin every vertex of the rest for nothing.
+        const auto reaching = [&](const std::vector<DrawKey>& keys) -> const std::vector<DrawKey>& {
+            _patchKeys.clear();
+            for (const DrawKey& key : keys) {
+                const PixelRect rect = PixelRectOf(glm::clamp(key.screen, -1.0f, 1.0f), target);
+                if (rect.x < cache.cachePatch.x + cache.cachePatch.width &&
+                    cache.cachePatch.x < rect.x + rect.width &&
+                    rect.y < cache.cachePatch.y + cache.cachePatch.height &&
+                    cache.cachePatch.y < rect.y + rect.height) {
+                    _patchKeys.push_back(key);
+                }
+            }
+            return _patchKeys;
+        };
+        AddRuns(list, reaching(_viewCache.CachedOpaque()), _runs.cachedOpaque);
+        AddRuns(list, reaching(_viewCache.CachedTranslucent()), _runs.cachedTranslucent);
+    } else if (cache.drawCache) {
         AddRuns(list, _viewCache.CachedOpaque(), _runs.cachedOpaque);
         AddRuns(list, _viewCache.CachedTranslucent(), _runs.cachedTranslucent);
     }
@@ -511,7 +530,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     frame.settle = _viewCache.Settling() && _shadows->HasMovingCasters();
     const ShadowPass shadow = _shadows->Plan(list.light.direction, frame.hasShadows, frame.settle);
     const ViewCachePlan& cache = _viewCache.Plan(list, target, frame, _draws, *_shadows, _stats);
-    BuildInstances(list, shadow, cache);
+    BuildInstances(list, target, shadow, cache);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -533,6 +552,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     }
     glViewport(0, 0, target.width, target.height);
     _stats.changed = PixelRect{0, 0, target.width, target.height};
+    _stats.changedParts = _stats.changed;
     _viewCache.CopyInto(list, target, _stats);
     if (!cache.useCache) {
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -577,6 +597,14 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
 void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target, const FrameView& frame,
                              const ViewCachePlan& cache) {
     _viewCache.BeginDrawing();
+    if (cache.patchCache && !cache.spritesJoined.Empty()) {
+        // Sprites that join the cache land on it as drawn; the patch after them redraws
+        // whatever must lie over them.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        DrawSprites(list, frame, &_viewCache.SpritesJoining());
+        glDisable(GL_BLEND);
+    }
     if (cache.patchCache) {
         if (cache.cachePatch.Empty()) {
             return;

@@ -71,7 +71,8 @@ private:
     Result<void> CompileReceiverVariant(const ShaderDefinition& definition, std::size_t which);
     void CreateTextures();
     void ClassifyDraws(const RenderList& list, const FrameView& frame);
-    void BuildInstances(const RenderList& list, const ShadowPass& shadow, const ViewCachePlan& cache);
+    void BuildInstances(const RenderList& list, const RenderTarget& target, const ShadowPass& shadow,
+                        const ViewCachePlan& cache);
     // Appends the instances of the keys and the runs of consecutive keys that share a call.
     void AddRuns(const RenderList& list, const std::vector<DrawKey>& keys, std::vector<InstanceRun>& runs);
     void DrawShadowPass(const ShadowPass& shadow);
@@ -119,6 +120,7 @@ private:
     InstanceBuffer _instances;
     FrameDraws _draws;
     FrameRuns _runs;
+    std::vector<DrawKey> _patchKeys; // the cached draws that reach the frame's patch of the cache
     std::unique_ptr<ShadowPlanner> _shadows;
     ViewCachePlanner _viewCache;
     GLenum _frontFace = GL_CCW;

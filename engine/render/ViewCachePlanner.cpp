@@ -17,11 +17,21 @@ namespace {
 // moving (an item that was dragged and dropped) are folded back into its static layer, and
 // the draws left out of the view cache are drawn into it.
 constexpr int SETTLE_FRAMES = 10;
+// Frames a draw's stillness is counted up to.
+constexpr int MAX_STILL_AGE = 1 << 20;
 
 bool SameSprite(const SpriteDraw& a, const SpriteDraw& b) {
     return SameBits(a.world, b.world) && SameBits(a.size, b.size) && SameBits(a.color, b.color) &&
            a.pattern == b.pattern && a.orientation == b.orientation &&
            SameBits(a.hiddenOpacity, b.hiddenOpacity);
+}
+
+// Widens a patch by a rectangle of device coordinates and keeps the rectangle among its parts.
+void AddToPatch(Vec4& patch, PixelRegion& parts, const RenderTarget& target, const Vec4& device) {
+    patch = Union(patch, device);
+    if (device.x <= device.z && device.y <= device.w) {
+        parts.Add(PixelRectOf(glm::clamp(device, -1.0f, 1.0f), target));
+    }
 }
 
 } // namespace
@@ -52,8 +62,11 @@ void ViewCachePlanner::BeginFrame(const RenderList& list, const RenderTarget& ta
     for (std::size_t i = 0; still && i < list.ui.Elements().size(); ++i) {
         still = list.ui.SameElement(i, _last.ui);
     }
-    for (std::size_t i = 0; still && i < draws.snapshot.Count(); ++i) {
-        still = draws.snapshot.Same(i, _last.snapshot);
+    _stillAges.resize(draws.snapshot.Count(), 0);
+    for (std::size_t i = 0; i < draws.snapshot.Count(); ++i) {
+        const bool same = draws.snapshot.Same(i, _last.snapshot);
+        _stillAges[i] = same ? std::min(_stillAges[i] + 1, MAX_STILL_AGE) : 0;
+        still = still && same;
     }
     _stillFrames = still ? _stillFrames + 1 : 0;
 }
@@ -97,8 +110,12 @@ const ViewCachePlan& ViewCachePlanner::Plan(const RenderList& list, const Render
     _cachedTranslucent.clear();
     // After a while at rest, what is drawn over the copy each frame is drawn into it instead.
     // So are faded draws held out while a fade ran, once it has ended.
-    const bool absorb = _valid && ((_stillFrames == SETTLE_FRAMES && (view.settle || _liveCount > 0)) ||
-                                   (_fadeHeldBack && _fadeStillFrames == SETTLE_FRAMES));
+    bool fadedReady = false; // a faded draw left out has now kept still, and so has the fade
+    for (std::size_t k = 0; _fadeHeldBack && !fadedReady && k < draws.translucent.size(); ++k) {
+        fadedReady = std::min(_fadeStillFrames, _stillAges[draws.translucent[k].index]) == SETTLE_FRAMES;
+    }
+    const bool absorb =
+        _valid && ((_stillFrames == SETTLE_FRAMES && (view.settle || _liveCount > 0)) || fadedReady);
     _liveCount = 0;
     if (!_enabled || _unsupported) {
         return _plan;
@@ -139,13 +156,15 @@ const ViewCachePlan& ViewCachePlanner::Plan(const RenderList& list, const Render
         _inCache[key.index] = draws.snapshot.Same(key.index, _last.snapshot) && !_movingDraws[key.index];
         still += _inCache[key.index] ? 1 : 0;
     }
-    // While a fade runs, faded draws change every frame without changing in the list.
+    // While a fade runs, faded draws change every frame without changing in the list. Draws
+    // that have just turned faded wait too: a fade usually starts a frame or two after them,
+    // and would take them out of the cache again at once.
     const bool fadeKept = _fadeGlobals == _last.fadeGlobals;
+    _fadeHeldBack = false;
     for (const DrawKey& key : draws.translucent) {
-        _inCache[key.index] =
-            fadeKept && draws.snapshot.Same(key.index, _last.snapshot) && !_movingDraws[key.index];
+        _inCache[key.index] = fadeKept && _stillAges[key.index] >= SETTLE_FRAMES && !_movingDraws[key.index];
+        _fadeHeldBack = _fadeHeldBack || !_inCache[key.index];
     }
-    _fadeHeldBack = !fadeKept && !draws.translucent.empty();
     // A cache that can be patched costs only where it changes, however much moved.
     if (still == 0 || (still * 2 < draws.opaque.size() && !hadCache)) {
         _inCache.swap(_oldInCache);
@@ -217,10 +236,10 @@ bool ViewCachePlanner::PlanCachePatch(const RenderList& list, const RenderTarget
             ShaderLibrary::Get(_drawnFrom.snapshot.Shader(i)).kind == ShaderKind::LitTranslucent;
         const bool changed = !draws.snapshot.Same(i, _drawnFrom.snapshot) || (fadeChanged && faded);
         if (oldInCache[i] && (!_inCache[i] || changed)) {
-            patch = Union(patch, _drawnFrom.screens[i]);
+            AddToPatch(patch, _plan.patchParts, target, _drawnFrom.screens[i]);
         }
         if (_inCache[i] && (!oldInCache[i] || changed)) {
-            patch = Union(patch, draws.screenRects[i]);
+            AddToPatch(patch, _plan.patchParts, target, draws.screenRects[i]);
         }
     }
     // A static layer drawn again changes the shadows of the draws that joined it, left it or
@@ -242,26 +261,32 @@ bool ViewCachePlanner::PlanCachePatch(const RenderList& list, const RenderTarget
                 continue;
             }
             if (_wasStatic[i]) {
-                patch = Union(patch, ShadowRect(_drawnFrom.bounds[i], floor, view));
+                AddToPatch(patch, _plan.patchParts, target, ShadowRect(_drawnFrom.bounds[i], floor, view));
             }
             if (_isStatic[i]) {
-                patch = Union(patch, ShadowRect(draws.bounds[i], floor, view));
+                AddToPatch(patch, _plan.patchParts, target, ShadowRect(draws.bounds[i], floor, view));
             }
         }
     }
     // Sprites likewise; the list's sprites come and go (a footprint, the floor areas' lines).
+    // One that only joins the cache is drawn over it where it lies (PlanSpritesJoining).
     const std::size_t sprites = std::max(list.sprites.size(), _drawnFrom.sprites.size());
+    _spritesJoining.assign(list.sprites.size(), 0);
     for (std::size_t i = 0; i < sprites; ++i) {
         const bool wasBaked =
             i < _oldSpriteBaked.size() && i < _drawnFrom.sprites.size() && _oldSpriteBaked[i] != 0;
         const bool isBaked = i < _spriteBaked.size() && _spriteBaked[i] != 0;
         const bool changed = i >= list.sprites.size() || i >= _drawnFrom.sprites.size() ||
                              !SameSprite(list.sprites[i], _drawnFrom.sprites[i]);
-        if (wasBaked && (!isBaked || changed)) {
-            patch = Union(patch, SpriteRect(_drawnFrom.sprites[i], view));
+        if (isBaked && !wasBaked) {
+            _spritesJoining[i] = 1;
+            continue;
         }
-        if (isBaked && (!wasBaked || changed)) {
-            patch = Union(patch, SpriteRect(list.sprites[i], view));
+        if (wasBaked && (!isBaked || changed)) {
+            AddToPatch(patch, _plan.patchParts, target, SpriteRect(_drawnFrom.sprites[i], view));
+        }
+        if (isBaked && changed) {
+            AddToPatch(patch, _plan.patchParts, target, SpriteRect(list.sprites[i], view));
         }
     }
     // Interface elements likewise, by their pixel bounds.
@@ -274,14 +299,82 @@ bool ViewCachePlanner::PlanCachePatch(const RenderList& list, const RenderTarget
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const bool changed = !list.ui.SameElement(i, _drawnFrom.ui);
         if (oldUiBaked[i] != 0 && (_uiBaked[i] == 0 || changed)) {
-            patch = Union(patch, toDevice(UiLayer::BoundsOf(_drawnFrom.ui.Elements()[i])));
+            AddToPatch(patch, _plan.patchParts, target,
+                       toDevice(UiLayer::BoundsOf(_drawnFrom.ui.Elements()[i])));
         }
         if (_uiBaked[i] != 0 && (oldUiBaked[i] == 0 || changed)) {
-            patch = Union(patch, toDevice(UiLayer::BoundsOf(elements[i])));
+            AddToPatch(patch, _plan.patchParts, target, toDevice(UiLayer::BoundsOf(elements[i])));
         }
     }
+    const Vec4 joining = PlanSpritesJoining(list, target, view, patch);
     _plan.cachePatch = patch.x > patch.z ? PixelRect{} : PixelRectOf(glm::clamp(patch, -1.0f, 1.0f), target);
+    _plan.spritesJoined =
+        joining.x > joining.z ? PixelRect{} : PixelRectOf(glm::clamp(joining, -1.0f, 1.0f), target);
     return true;
+}
+
+Vec4 ViewCachePlanner::PlanSpritesJoining(const RenderList& list, const RenderTarget& target,
+                                          const FrameView& view, Vec4& patch) {
+    // A sprite that joins the cache lands on what the cache holds, as in a whole redraw, except
+    // where something drawn after sprites lies under it: a cached faded draw, a baked interface
+    // element or a sprite later in the list that the cache already holds. Those places join the
+    // patch, which is drawn after the sprites and redraws inside itself whatever it covers.
+    const std::vector<UiElement>& elements = list.ui.Elements();
+    const Vec2 size(static_cast<float>(target.width), static_cast<float>(target.height));
+    const auto patchOverlap = [&](const Vec4& a, const Vec4& b) {
+        if (Overlap(a, b)) {
+            AddToPatch(patch, _plan.patchParts, target,
+                       Vec4(glm::max(Vec2(a), Vec2(b)), glm::min(Vec2(a.z, a.w), Vec2(b.z, b.w))));
+        }
+    };
+    Vec4 joining = NO_RECTANGLE;
+    for (std::size_t i = 0; i < _spritesJoining.size(); ++i) {
+        if (_spritesJoining[i] == 0) {
+            continue;
+        }
+        const Vec4 rect = SpriteRect(list.sprites[i], view);
+        joining = Union(joining, rect);
+        AddSpriteParts(list.sprites[i], target, view, _plan.joinedParts);
+        for (const DrawKey& faded : _cachedTranslucent) {
+            patchOverlap(rect, faded.screen);
+        }
+        for (std::size_t j = i + 1; j < list.sprites.size(); ++j) {
+            if (j < _oldSpriteBaked.size() && _oldSpriteBaked[j] != 0 && _spriteBaked[j] != 0) {
+                patchOverlap(rect, SpriteRect(list.sprites[j], view));
+            }
+        }
+        for (std::size_t e = 0; e < elements.size(); ++e) {
+            if (_uiBaked[e] != 0) {
+                const Vec4 pixels = UiLayer::BoundsOf(elements[e]);
+                patchOverlap(rect, Vec4(Vec2(pixels.x, pixels.y) / size * 2.0f - 1.0f,
+                                        Vec2(pixels.z, pixels.w) / size * 2.0f - 1.0f));
+            }
+        }
+    }
+    return joining;
+}
+
+void ViewCachePlanner::AddSpriteParts(const SpriteDraw& sprite, const RenderTarget& target,
+                                      const FrameView& view, PixelRegion& parts) {
+    // A long thin sprite (a line along the floor) crossing the screen covers a sliver of its
+    // bounding box; in pieces along its length the parts stay close to it.
+    const bool alongX = sprite.size.x >= sprite.size.y;
+    const float length = alongX ? sprite.size.x : sprite.size.y;
+    const float across = std::max(alongX ? sprite.size.y : sprite.size.x, 1e-6f);
+    if (sprite.orientation == SpriteOrientation::Billboard || length < 4.0f * across) {
+        parts.Add(PixelRectOf(glm::clamp(SpriteRect(sprite, view), -1.0f, 1.0f), target));
+        return;
+    }
+    constexpr int PIECES = 8;
+    const Vec3 axis = Vec3(sprite.world[alongX ? 0 : 1]) * (length / PIECES);
+    const Vec3 side = Vec3(sprite.world[alongX ? 1 : 0]) * across;
+    const Vec3 extents = 0.5f * (glm::abs(axis) + glm::abs(side));
+    const Vec3 first = Vec3(sprite.world[3]) - axis * (0.5f * (PIECES - 1));
+    for (int piece = 0; piece < PIECES; ++piece) {
+        const Vec4 device = DrawOrder::ScreenRectangle(
+            view.viewProjection, AxisBox{first + axis * static_cast<float>(piece), extents});
+        parts.Add(PixelRectOf(glm::clamp(device, -1.0f, 1.0f), target));
+    }
 }
 
 void ViewCachePlanner::UseCache(RenderStats& stats) {
@@ -567,10 +660,18 @@ bool ViewCachePlanner::Copy(const RenderList& list, const RenderTarget& target, 
                            _last.target.width == target.width && _last.target.height == target.height;
     bool copied = false;
     if (holdsLast) {
-        const PixelRect restore = PixelRect::Bounding(PixelRect::Bounding(_last.drawnOver, drawnOver),
-                                                      _plan.patchCache ? _plan.cachePatch : PixelRect{});
+        const PixelRect restore = PixelRect::Bounding(
+            PixelRect::Bounding(_last.drawnOver, drawnOver),
+            _plan.patchCache ? PixelRect::Bounding(_plan.cachePatch, _plan.spritesJoined) : PixelRect{});
         copied = _cache.CopyInto(target, restore, restore);
         stats.changed = restore;
+        // Inside the copy the pixels can change only where either frame drew over it and where
+        // the cache changed; the copy's other pixels are those of the last frame.
+        stats.changedParts = PixelRect::Bounding(_last.drawnOver, drawnOver);
+        if (_plan.patchCache) {
+            stats.changedParts.Add(_plan.patchParts);
+            stats.changedParts.Add(_plan.joinedParts);
+        }
     } else {
         copied = _cache.CopyInto(target, PixelRect{0, 0, target.width, target.height}, _plan.liveRect);
     }

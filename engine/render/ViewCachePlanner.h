@@ -11,6 +11,7 @@
 #include "engine/render/DrawSnapshot.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlobalShaderValues.h"
+#include "engine/render/PixelRegion.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderStats.h"
@@ -30,6 +31,9 @@ struct ViewCachePlan {
     bool drawCache = false;  // the view cache is drawn again first
     bool patchCache = false; // ... only inside cachePatch, where its pixels changed
     PixelRect cachePatch;
+    PixelRect spritesJoined; // ... and where sprites that joined it are drawn over it
+    PixelRegion patchParts;  // the parts of the patch, where its pixels can change
+    PixelRegion joinedParts; // ... and of the sprites that joined
     Vec4 shadowRegion{0.0f}; // where moving casters' shadows can fall, device coordinates
     PixelRect liveRect;  // where the frame draws over the copy (with the depth test, so its depth is copied)
     Vec4 meshRect{0.0f}; // where solid draws, sprites and moving shadows land over it, device coordinates
@@ -79,6 +83,8 @@ public:
     // By sprite and by interface element: drawn into the cache, and drawn over the copy.
     const std::vector<std::uint8_t>& SpritesBaked() const { return _spriteBaked; }
     const std::vector<std::uint8_t>& SpritesLive() const { return _spriteLive; }
+    // By sprite: joins the cache this frame drawn over it, outside the patch's redraw.
+    const std::vector<std::uint8_t>& SpritesJoining() const { return _spritesJoining; }
     const std::vector<std::uint8_t>& UiBaked() const { return _uiBaked; }
     const std::vector<std::uint8_t>& UiLive() const { return _uiLive; }
 
@@ -142,6 +148,13 @@ private:
     // if so, the plan's patch is that rectangle. Needs the frame's split of the draws.
     bool PlanCachePatch(const RenderList& list, const RenderTarget& target, const FrameView& view,
                         const FrameDraws& draws, const ShadowPlanner& shadows);
+    // Plans the sprites that join the cache to be drawn over it, adding to the patch where
+    // something must stay over them. Returns where they lie, in device coordinates.
+    Vec4 PlanSpritesJoining(const RenderList& list, const RenderTarget& target, const FrameView& view,
+                            Vec4& patch);
+    // Adds where a sprite lies to a region, a long thin one in pieces along its length.
+    static void AddSpriteParts(const SpriteDraw& sprite, const RenderTarget& target, const FrameView& view,
+                               PixelRegion& parts);
     // Remembers what the cache was drawn from.
     void KeepCacheState(const RenderList& list, const FrameView& view, const FrameDraws& draws,
                         const ShadowPlanner& shadows);
@@ -171,12 +184,12 @@ private:
     std::vector<float> _keyGlobals;
     std::vector<float> _fadeGlobals; // the faded programs' values
     LastFrame _last;
-    int _stillFrames = 0;                    // frames in a row in which nothing changed
-    int _fadeStillFrames = 0;                // frames in a row in which the faded programs kept their values
-    bool _fadeHeldBack = false;              // faded draws were left out of the cache because a fade ran
-    std::vector<bool> _movingDraws;          // by list position: a caster the shadow map treats as moving
-    std::vector<bool> _inCache;              // by list position: drawn into the cache
-    std::vector<bool> _oldInCache;           // ... before the cache was drawn again
+    int _stillFrames = 0;           // frames in a row in which nothing changed
+    int _fadeStillFrames = 0;       // frames in a row in which the faded programs kept their values
+    bool _fadeHeldBack = false;     // faded draws were left out of the cache: a fade ran, or they were new
+    std::vector<bool> _movingDraws; // by list position: a caster the shadow map treats as moving
+    std::vector<bool> _inCache;     // by list position: drawn into the cache
+    std::vector<bool> _oldInCache;  // ... before the cache was drawn again
     std::vector<bool> _wasStatic, _isStatic; // by list position: in the cache's static layer, in this one
     std::vector<DrawKey> _cachedOpaque;
     std::vector<DrawKey> _redrawOpaque; // cached receivers inside the moving casters' shadow region
@@ -188,8 +201,10 @@ private:
     std::vector<std::uint8_t> _uiLive;                       // by element: drawn over the copy
     std::vector<std::uint8_t> _spriteBaked, _oldSpriteBaked; // by sprite: drawn into the cache, before
     std::vector<std::uint8_t> _spriteLive;                   // by sprite: drawn over the copy
-    bool _spritesHold = true;                                // the cached sprites held this frame
-    std::size_t _liveCount = 0; // draws and elements drawn over the copy this frame
+    std::vector<std::uint8_t> _spritesJoining; // by sprite: drawn over the cache, not in its patch
+    std::vector<int> _stillAges;               // by list position: frames in a row the draw kept still
+    bool _spritesHold = true;                  // the cached sprites held this frame
+    std::size_t _liveCount = 0;                // draws and elements drawn over the copy this frame
 };
 
 } // namespace furnish

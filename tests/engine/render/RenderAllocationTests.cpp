@@ -46,9 +46,11 @@ TEST(RenderAllocation, WarmedUpFrameDoesNotAllocate) {
         text.size = Vec2(100.0f, 40.0f);
         list.ui.AddText(text, "Restart level");
     };
-    // Still frames (the cache is drawn, then copied), then a box dragged (it leaves the
-    // cache and the shadow map's static layer), once to warm up and once counted.
-    const float moves[] = {0.0f, 0.0f, 0.0f, 0.1f, 0.2f, 0.3f};
+    // Still frames (the cache is drawn, then copied, and the faded boxes join it once they
+    // have kept still a while), then a box dragged (it leaves the cache and the shadow map's
+    // static layer), once to warm up and once counted.
+    const float moves[] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                           0.0f, 0.0f, 0.0f, 0.0f, 0.1f, 0.2f, 0.3f};
     for (float moved : moves) {
         fill(moved);
         context.Render(list);

@@ -46,7 +46,7 @@ Image RenderTestContext::Render(const RenderList& list) {
     const RenderTarget target = _context->Target();
     if (_smoothing) {
         _renderer->Render(list, globals, _smoothing->SceneTarget(target.width, target.height));
-        _smoothing->Present(_renderer->LastFrameStats().changed, target);
+        _smoothing->Present(_renderer->LastFrameStats().changedParts, target);
     } else {
         _renderer->Render(list, globals, target);
     }
