@@ -1,5 +1,6 @@
 #include "engine/render/ShadowMap.h"
 
+#include "engine/render/DrawOrder.h"
 #include "engine/render/SameBits.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -113,20 +114,13 @@ bool ShadowMap::StillFits(Vec3 lightDirection, const AxisBox& casters) const {
 }
 
 PixelRect ShadowMap::TexelsOf(const AxisBox& box) const {
-    Vec2 minimum(1e30f);
-    Vec2 maximum(-1e30f);
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
-                        (corner & 4) ? 1.0f : -1.0f);
-        const Vec4 clip = _lightViewProjection * Vec4(box.center + box.extents * sign, 1.0f);
-        minimum = glm::min(minimum, Vec2(clip));
-        maximum = glm::max(maximum, Vec2(clip));
-    }
+    // The light's projection is orthographic, so its clip coordinates are device coordinates.
+    const Vec4 device = glm::clamp(DrawOrder::ScreenRectangle(_lightViewProjection, box), -1.0f, 1.0f);
     const float size = static_cast<float>(_size);
-    const int left = std::max(0, static_cast<int>(std::floor((minimum.x * 0.5f + 0.5f) * size)) - 1);
-    const int bottom = std::max(0, static_cast<int>(std::floor((minimum.y * 0.5f + 0.5f) * size)) - 1);
-    const int right = std::min(_size, static_cast<int>(std::ceil((maximum.x * 0.5f + 0.5f) * size)) + 1);
-    const int top = std::min(_size, static_cast<int>(std::ceil((maximum.y * 0.5f + 0.5f) * size)) + 1);
+    const int left = std::max(0, static_cast<int>(std::floor((device.x * 0.5f + 0.5f) * size)) - 1);
+    const int bottom = std::max(0, static_cast<int>(std::floor((device.y * 0.5f + 0.5f) * size)) - 1);
+    const int right = std::min(_size, static_cast<int>(std::ceil((device.z * 0.5f + 0.5f) * size)) + 1);
+    const int top = std::min(_size, static_cast<int>(std::ceil((device.w * 0.5f + 0.5f) * size)) + 1);
     return {left, bottom, right - left, top - bottom};
 }
 
