@@ -21,4 +21,13 @@ bool DrawSnapshot::Same(std::size_t position, const DrawSnapshot& other) const {
            a.draw.receivesShadow == b.draw.receivesShadow;
 }
 
+bool DrawSnapshot::SamePlace(std::size_t position, const DrawSnapshot& other) const {
+    if (position >= _draws.size() || position >= other._draws.size()) {
+        return false;
+    }
+    const Entry& a = _draws[position];
+    const Entry& b = other._draws[position];
+    return a.draw.mesh == b.draw.mesh && a.revision == b.revision && SameBits(a.draw.world, b.draw.world);
+}
+
 } // namespace furnish

@@ -23,6 +23,9 @@ public:
     std::size_t Count() const { return _draws.size(); }
     // Whether the draw at a position is the same in both; false when either is shorter.
     bool Same(std::size_t position, const DrawSnapshot& other) const;
+    // Whether the draw at a position is the same mesh in the same place in both, whatever its
+    // material and shadow roles; false when either is shorter.
+    bool SamePlace(std::size_t position, const DrawSnapshot& other) const;
     // The shader of the draw at a position.
     ShaderId Shader(std::size_t position) const { return _draws[position].draw.material.shader; }
     // Exchanges the contents (and buffers) of two snapshots.

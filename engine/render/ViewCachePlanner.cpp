@@ -19,6 +19,8 @@ namespace {
 constexpr int SETTLE_FRAMES = 10;
 // Frames a draw's stillness is counted up to.
 constexpr int MAX_STILL_AGE = 1 << 20;
+// The screen area, in pixels, of the faded draws that may join the cache in one frame.
+constexpr float FADED_JOIN_PIXELS = 60000.0f;
 
 bool SameSprite(const SpriteDraw& a, const SpriteDraw& b) {
     return SameBits(a.world, b.world) && SameBits(a.size, b.size) && SameBits(a.color, b.color) &&
@@ -63,8 +65,12 @@ void ViewCachePlanner::BeginFrame(const RenderList& list, const RenderTarget& ta
         still = list.ui.SameElement(i, _last.ui);
     }
     _stillAges.resize(draws.snapshot.Count(), 0);
+    _agesBeforeChange.resize(draws.snapshot.Count(), 0);
     for (std::size_t i = 0; i < draws.snapshot.Count(); ++i) {
         const bool same = draws.snapshot.Same(i, _last.snapshot);
+        if (!same) {
+            _agesBeforeChange[i] = _stillAges[i];
+        }
         _stillAges[i] = same ? std::min(_stillAges[i] + 1, MAX_STILL_AGE) : 0;
         still = still && same;
     }
@@ -114,8 +120,8 @@ const ViewCachePlan& ViewCachePlanner::Plan(const RenderList& list, const Render
     for (std::size_t k = 0; _fadeHeldBack && !fadedReady && k < draws.translucent.size(); ++k) {
         fadedReady = std::min(_fadeStillFrames, _stillAges[draws.translucent[k].index]) == SETTLE_FRAMES;
     }
-    const bool absorb =
-        _valid && ((_stillFrames == SETTLE_FRAMES && (view.settle || _liveCount > 0)) || fadedReady);
+    const bool absorb = _valid && ((_stillFrames == SETTLE_FRAMES && (view.settle || _liveCount > 0)) ||
+                                   fadedReady || _fadedDeferred);
     _liveCount = 0;
     if (!_enabled || _unsupported) {
         return _plan;
@@ -152,8 +158,14 @@ const ViewCachePlan& ViewCachePlanner::Plan(const RenderList& list, const Render
     _oldInCache.swap(_inCache);
     _inCache.assign(list.meshes.size(), false);
     std::size_t still = 0;
+    // So does one that has just changed its look where it had long kept still (faded items
+    // turning solid when a carpet is let go): drawn over the copy, it would cost a patch of its
+    // own in the next frame.
     for (const DrawKey& key : draws.opaque) {
-        _inCache[key.index] = draws.snapshot.Same(key.index, _last.snapshot) && !_movingDraws[key.index];
+        const bool restyled = _stillAges[key.index] == 0 && _agesBeforeChange[key.index] >= SETTLE_FRAMES &&
+                              draws.snapshot.SamePlace(key.index, _last.snapshot);
+        _inCache[key.index] =
+            (draws.snapshot.Same(key.index, _last.snapshot) || restyled) && !_movingDraws[key.index];
         still += _inCache[key.index] ? 1 : 0;
     }
     // While a fade runs, faded draws change every frame without changing in the list. Draws
@@ -425,9 +437,33 @@ void ViewCachePlanner::SplitDraws(const RenderList& list, const RenderTarget& ta
     }
     // Everything drawn over the copy uses the depth test, so the depth is copied where it lands.
     _plan.liveRect = live.x > live.z ? PixelRect{} : PixelRectOf(glm::clamp(live, -1.0f, 1.0f), target);
+    // The same, draw by draw: the faded items a carpet passes under stand apart.
+    _plan.liveParts.Clear();
+    const auto addPart = [&](const Vec4& device) {
+        if (device.x <= device.z && device.y <= device.w) {
+            _plan.liveParts.Add(PixelRectOf(glm::clamp(device, -1.0f, 1.0f), target));
+        }
+    };
+    for (const DrawKey& key : _liveOpaque) {
+        addPart(key.screen);
+    }
+    if (!_redrawOpaque.empty()) {
+        addPart(_plan.shadowRegion);
+    }
+    for (std::size_t i = 0; i < list.sprites.size(); ++i) {
+        if (i >= _spriteBaked.size() || _spriteBaked[i] == 0) {
+            addPart(SpriteRect(list.sprites[i], view));
+        }
+    }
+    for (const DrawKey& key : _liveTranslucent) {
+        addPart(key.screen);
+    }
 }
 
 void ViewCachePlanner::PlanTranslucent(const FrameDraws& draws) {
+    _fadedDeferred = false;
+    float joined = 0.0f; // pixels of the screen rectangles of the faded draws that join the cache
+    const Vec2 screen(static_cast<float>(_key.target.width), static_cast<float>(_key.target.height));
     // A faded draw can go into the cache when what is drawn over the copy keeps clear of it:
     // no solid draw, sprite or moving shadow reaches it (they belong under it), and no faded
     // draw farther away overlaps it (that one belongs under it too). Farthest first, so every
@@ -448,6 +484,17 @@ void ViewCachePlanner::PlanTranslucent(const FrameDraws& draws) {
         for (std::size_t m = 0; !live && m < n; ++m) {
             const DrawKey& farther = draws.translucent[_byDepth[m]];
             live = !_inCache[farther.index] && Overlap(draw.screen, farther.screen);
+        }
+        // Faded draws joining the cache (every faded item, once a carpet's fade has ended) join
+        // a screenful at a time: one frame patching the cache under all of them would stall.
+        // The nearer ones wait for the next frame, drawn over the copy as before.
+        const bool joining = !live && (draw.index >= _oldInCache.size() || !_oldInCache[draw.index]);
+        if (joining && joined >= FADED_JOIN_PIXELS) {
+            live = true;
+            _fadedDeferred = true;
+        } else if (joining) {
+            const Vec4 clamped = glm::clamp(draw.screen, -1.0f, 1.0f);
+            joined += (clamped.z - clamped.x) * (clamped.w - clamped.y) * 0.25f * screen.x * screen.y;
         }
         _inCache[draw.index] = !live;
     }
@@ -634,8 +681,10 @@ bool ViewCachePlanner::SplitSprites(const RenderList& list, const FrameView& vie
     return holds;
 }
 
-PixelRect ViewCachePlanner::DrawnOver(const RenderList& list, const RenderTarget& target) const {
+PixelRect ViewCachePlanner::DrawnOver(const RenderList& list, const RenderTarget& target,
+                                      PixelRegion& parts) const {
     PixelRect drawn = _plan.liveRect;
+    parts = _plan.liveParts;
     const std::vector<UiElement>& elements = list.ui.Elements();
     for (std::size_t i = 0; i < elements.size() && i < _uiLive.size(); ++i) {
         if (_uiLive[i] == 0) {
@@ -647,12 +696,14 @@ PixelRect ViewCachePlanner::DrawnOver(const RenderList& list, const RenderTarget
         const int right = std::min(target.width, static_cast<int>(std::ceil(bounds.z)));
         const int top = std::min(target.height, static_cast<int>(std::ceil(bounds.w)));
         drawn = PixelRect::Bounding(drawn, PixelRect{left, bottom, right - left, top - bottom});
+        parts.Add(PixelRect{left, bottom, right - left, top - bottom});
     }
     return drawn;
 }
 
 bool ViewCachePlanner::Copy(const RenderList& list, const RenderTarget& target, RenderStats& stats) {
-    const PixelRect drawnOver = DrawnOver(list, target);
+    PixelRegion drawnOverParts;
+    const PixelRect drawnOver = DrawnOver(list, target, drawnOverParts);
     // A target that still holds the last frame, made of this very cache, differs from the
     // cache only where that frame drew over it.
     const bool holdsLast = target.keepsPixels && _last.fromCache && (!_plan.drawCache || _plan.patchCache) &&
@@ -667,7 +718,8 @@ bool ViewCachePlanner::Copy(const RenderList& list, const RenderTarget& target, 
         stats.changed = restore;
         // Inside the copy the pixels can change only where either frame drew over it and where
         // the cache changed; the copy's other pixels are those of the last frame.
-        stats.changedParts = PixelRect::Bounding(_last.drawnOver, drawnOver);
+        stats.changedParts = _last.drawnOverParts;
+        stats.changedParts.Add(drawnOverParts);
         if (_plan.patchCache) {
             stats.changedParts.Add(_plan.patchParts);
             stats.changedParts.Add(_plan.joinedParts);
@@ -676,6 +728,7 @@ bool ViewCachePlanner::Copy(const RenderList& list, const RenderTarget& target, 
         copied = _cache.CopyInto(target, PixelRect{0, 0, target.width, target.height}, _plan.liveRect);
     }
     _last.drawnOver = drawnOver;
+    _last.drawnOverParts = drawnOverParts;
     return copied;
 }
 

@@ -35,8 +35,9 @@ struct ViewCachePlan {
     PixelRegion patchParts;  // the parts of the patch, where its pixels can change
     PixelRegion joinedParts; // ... and of the sprites that joined
     Vec4 shadowRegion{0.0f}; // where moving casters' shadows can fall, device coordinates
-    PixelRect liveRect;  // where the frame draws over the copy (with the depth test, so its depth is copied)
-    Vec4 meshRect{0.0f}; // where solid draws, sprites and moving shadows land over it, device coordinates
+    PixelRect liveRect; // where the frame draws over the copy (with the depth test, so its depth is copied)
+    PixelRegion liveParts; // ... draw by draw
+    Vec4 meshRect{0.0f};   // where solid draws, sprites and moving shadows land over it, device coordinates
 };
 
 // The lit programs whose global values the cached pixels depend on.
@@ -124,8 +125,9 @@ private:
         UiLayer ui;
         std::vector<SpriteDraw> sprites;
         RenderTarget target;
-        bool fromCache = false; // it was the cache's copy with drawnOver drawn over it
-        PixelRect drawnOver;    // where it drew over the cache's copy
+        bool fromCache = false;     // it was the cache's copy with drawnOver drawn over it
+        PixelRect drawnOver;        // where it drew over the cache's copy
+        PixelRegion drawnOverParts; // ... as parts
     };
 
     static bool SameKey(const ViewKey& a, const std::vector<float>& aValues, const ViewKey& b,
@@ -158,8 +160,9 @@ private:
     // Remembers what the cache was drawn from.
     void KeepCacheState(const RenderList& list, const FrameView& view, const FrameDraws& draws,
                         const ShadowPlanner& shadows);
-    // Where the frame draws over the copy of the view cache: the live draws and interface elements.
-    PixelRect DrawnOver(const RenderList& list, const RenderTarget& target) const;
+    // Where the frame draws over the copy of the view cache: the live draws and interface elements,
+    // as one rectangle, and as parts.
+    PixelRect DrawnOver(const RenderList& list, const RenderTarget& target, PixelRegion& parts) const;
     // The copy CopyInto makes; false when the GL refused.
     bool Copy(const RenderList& list, const RenderTarget& target, RenderStats& stats);
     // Where a sprite lands on screen, in device coordinates.
@@ -203,6 +206,8 @@ private:
     std::vector<std::uint8_t> _spriteLive;                   // by sprite: drawn over the copy
     std::vector<std::uint8_t> _spritesJoining; // by sprite: drawn over the cache, not in its patch
     std::vector<int> _stillAges;               // by list position: frames in a row the draw kept still
+    std::vector<int> _agesBeforeChange;        // ... up to its last change
+    bool _fadedDeferred = false;               // faded draws ready for the cache wait for the next frame
     bool _spritesHold = true;                  // the cached sprites held this frame
     std::size_t _liveCount = 0;                // draws and elements drawn over the copy this frame
 };

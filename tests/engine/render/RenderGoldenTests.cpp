@@ -669,7 +669,10 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
     solid.cachedAtLeast = 4;
     solid.what = "the faded boxes turn solid and cast";
     compare(solid, index++);
+    EXPECT_GE(cached.renderer().LastFrameStats().cachedDraws, 8)
+        << "boxes that long kept still join the cache as they turn solid";
     compare(solid, index++);
+    EXPECT_FALSE(cached.renderer().LastFrameStats().viewCacheDrawn) << "and need no patch of their own after";
     Frame fadedAgain = rest;
     fadedAgain.cachedAtLeast = 4;
     fadedAgain.what = "then fade again";
