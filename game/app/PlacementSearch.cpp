@@ -197,14 +197,6 @@ std::vector<PlacementCell*> PlacementSearch::CandidateCells() const {
     return cells;
 }
 
-bool PlacementSearch::IsHeldAgainstItem(const PlacementCell& cell) const {
-    if (_item.IsWallItem()) {
-        return InteriorObjectController::IsHeldByWallItem(cell);
-    }
-    return _item.IsCarpetItem() ? InteriorObjectController::IsHeldByCarpet(cell)
-                                : InteriorObjectController::IsHeldByStandingItem(cell);
-}
-
 PlacementSpot PlacementSearch::DescribeSpot(Vec2 pointerPosition, const CellLattice& surface) const {
     PlacementSpot spot;
     spot.pointerPosition = pointerPosition;
@@ -227,7 +219,7 @@ PlacementSpot PlacementSearch::DescribeSpot(Vec2 pointerPosition, const CellLatt
                 continue;
             }
             const PlacementCell* neighbour = surface.Find(key);
-            spot.contact += !neighbour || IsHeldAgainstItem(*neighbour) ? 1 : 0;
+            spot.contact += !neighbour || _item.IsCellTaken(*neighbour) ? 1 : 0;
         }
     }
     const GameplayController* gameplay = GameplayController::Instance();

@@ -58,8 +58,6 @@ private:
 
     // The room's surface cells that this item's footprint rays can hit, in candidate order.
     std::vector<PlacementCell*> CandidateCells() const;
-    // Whether the cell is taken for this item's kind (the occupant its rule refuses).
-    bool IsHeldAgainstItem(const PlacementCell& cell) const;
     // The spot the item was just evaluated at, ranked against the given surface cells.
     PlacementSpot DescribeSpot(Vec2 pointerPosition, const CellLattice& surface) const;
 

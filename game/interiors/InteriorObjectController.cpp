@@ -573,29 +573,25 @@ TemplateRef InteriorObjectController::LoadDimensionsCellTemplate(std::string_vie
 }
 
 namespace {
-// Whether any item that claims the cell (not only the latest claimant) passes the test.
-template <typename Test>
-bool AnyClaimant(const PlacementCell& cell, Test test) {
-    const std::vector<Ref<InteriorObjectController>>& placed = cell.PlacedObjects();
-    return std::any_of(placed.begin(), placed.end(), [&test](const Ref<InteriorObjectController>& occupant) {
-        return occupant && test(*occupant);
-    });
+// Items of one class keep one another out of a cell.
+enum class OccupancyClass { Standing, Carpet, Wall };
+
+OccupancyClass OccupancyClassOf(const InteriorObjectController& item) {
+    if (item.IsWallItem()) {
+        return OccupancyClass::Wall;
+    }
+    return item.IsCarpetItem() ? OccupancyClass::Carpet : OccupancyClass::Standing;
 }
 } // namespace
 
-bool InteriorObjectController::IsHeldByStandingItem(const PlacementCell& cell) {
-    return AnyClaimant(cell, [](const InteriorObjectController& occupant) {
-        return !occupant.IsWallItem() && !occupant.IsCarpetItem();
-    });
-}
-
-bool InteriorObjectController::IsHeldByCarpet(const PlacementCell& cell) {
-    return AnyClaimant(cell,
-                       [](const InteriorObjectController& occupant) { return occupant.IsCarpetItem(); });
-}
-
-bool InteriorObjectController::IsHeldByWallItem(const PlacementCell& cell) {
-    return AnyClaimant(cell, [](const InteriorObjectController& occupant) { return occupant.IsWallItem(); });
+bool InteriorObjectController::IsCellTaken(const PlacementCell& cell) const {
+    // Every claimant counts, not only the latest one.
+    const OccupancyClass mine = OccupancyClassOf(*this);
+    const std::vector<Ref<InteriorObjectController>>& claimants = cell.PlacedObjects();
+    return std::any_of(claimants.begin(), claimants.end(),
+                       [mine](const Ref<InteriorObjectController>& claimant) {
+                           return claimant && OccupancyClassOf(*claimant) == mine;
+                       });
 }
 
 void InteriorObjectController::SetObjectState(bool isPlaced) {

@@ -99,14 +99,11 @@ public:
     bool IsWallItem() const;
     // True for carpet items (carpet controllers and their subclasses).
     bool IsCarpetItem() const;
-    // The occupancy tests of the rules. Each looks at every item that claims the cell, not only
-    // the latest, so a cell shared by a bed and a wall item is still the bed's.
-    // True when a claimant of the cell is neither a wall item nor a carpet item.
-    static bool IsHeldByStandingItem(const PlacementCell& cell);
-    // True when a claimant of the cell is a wall item.
-    static bool IsHeldByWallItem(const PlacementCell& cell);
-    // True when a claimant of the cell is a carpet item.
-    static bool IsHeldByCarpet(const PlacementCell& cell);
+    // The occupancy test of the rules: true when an item of this item's class claims the cell.
+    // Standing items keep one another out, carpets keep out carpets and wall items wall items;
+    // the classes pass over one another. It looks at every claimant, not only the latest, so a
+    // cell shared by a bed and a wall item is still the bed's.
+    bool IsCellTaken(const PlacementCell& cell) const;
 
     // The latest drag evaluation (read by the item kinds and tests).
     const ObjectRaycastInfo& RaycastInfo() const { return _objectRaycastInfo; }

@@ -8,8 +8,8 @@ namespace furnish {
 bool InteriorObjectFloorCarpetController::UpdatePositionInternal() const {
     // A carpet slides under standing items and wall items, never onto another carpet.
     const ConnectingCellsParent* referenceGroup = nullptr;
-    return EveryTargetCell([&referenceGroup](const PlacementCell& cell) {
-        return !IsHeldByCarpet(cell) && CheckFloorGroup(cell, referenceGroup);
+    return EveryTargetCell([this, &referenceGroup](const PlacementCell& cell) {
+        return !IsCellTaken(cell) && CheckFloorGroup(cell, referenceGroup);
     });
 }
 

@@ -8,8 +8,8 @@ namespace furnish {
 
 bool InteriorObjectFloorController::UpdatePositionInternal() const {
     const ConnectingCellsParent* referenceGroup = nullptr;
-    return EveryTargetCell([&referenceGroup](const PlacementCell& cell) {
-        return !IsHeldByStandingItem(cell) && CheckFloorGroup(cell, referenceGroup);
+    return EveryTargetCell([this, &referenceGroup](const PlacementCell& cell) {
+        return !IsCellTaken(cell) && CheckFloorGroup(cell, referenceGroup);
     });
 }
 

@@ -9,8 +9,8 @@ namespace furnish {
 bool InteriorObjectGeneralController::UpdatePositionInternal() const {
     // The whole footprint must lie on the group of the first cell: a table top, or one floor area.
     const ConnectingCellsParent* referenceGroup = nullptr;
-    return EveryTargetCell([&referenceGroup](const PlacementCell& cell) {
-        if (IsHeldByStandingItem(cell)) {
+    return EveryTargetCell([this, &referenceGroup](const PlacementCell& cell) {
+        if (IsCellTaken(cell)) {
             return false;
         }
         const ConnectingCellsParent* group = ConnectingCellsParent::Of(cell);

@@ -28,7 +28,7 @@ bool InteriorObjectWallController::IsOnWall() const {
 
 bool InteriorObjectWallController::UpdatePositionInternal() const {
     // Groups and PlacedObject play no part: the cell refuses whenever any claimant is a wall item.
-    return IsOnWall() && EveryTargetCell([](const PlacementCell& cell) { return !IsHeldByWallItem(cell); });
+    return IsOnWall() && EveryTargetCell([this](const PlacementCell& cell) { return !IsCellTaken(cell); });
 }
 
 void InteriorObjectWallController::TurnTowardWallAt(Vec3 floorPoint, const RoomObjectController& room) {
