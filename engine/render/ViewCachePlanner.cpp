@@ -19,7 +19,7 @@ namespace {
 constexpr int SETTLE_FRAMES = 10;
 // Frames a draw's stillness is counted up to.
 constexpr int MAX_STILL_AGE = 1 << 20;
-// The screen area, in pixels, of the faded draws that may join the cache in one frame.
+// The pixels of the rectangle round the faded draws that may join the cache in one frame.
 constexpr float FADED_JOIN_PIXELS = 60000.0f;
 
 bool SameSprite(const SpriteDraw& a, const SpriteDraw& b) {
@@ -462,7 +462,7 @@ void ViewCachePlanner::SplitDraws(const RenderList& list, const RenderTarget& ta
 
 void ViewCachePlanner::PlanTranslucent(const FrameDraws& draws) {
     _fadedDeferred = false;
-    float joined = 0.0f; // pixels of the screen rectangles of the faded draws that join the cache
+    Vec4 joined = NO_RECTANGLE; // around the faded draws that join the cache
     const Vec2 screen(static_cast<float>(_key.target.width), static_cast<float>(_key.target.height));
     // A faded draw can go into the cache when what is drawn over the copy keeps clear of it:
     // no solid draw, sprite or moving shadow reaches it (they belong under it), and no faded
@@ -486,15 +486,18 @@ void ViewCachePlanner::PlanTranslucent(const FrameDraws& draws) {
             live = !_inCache[farther.index] && Overlap(draw.screen, farther.screen);
         }
         // Faded draws joining the cache (every faded item, once a carpet's fade has ended) join
-        // a screenful at a time: one frame patching the cache under all of them would stall.
-        // The nearer ones wait for the next frame, drawn over the copy as before.
+        // a part of the screen at a time: one frame patching the cache under all of them would
+        // stall. The others wait for a later frame, drawn over the copy as before.
         const bool joining = !live && (draw.index >= _oldInCache.size() || !_oldInCache[draw.index]);
-        if (joining && joined >= FADED_JOIN_PIXELS) {
-            live = true;
-            _fadedDeferred = true;
-        } else if (joining) {
-            const Vec4 clamped = glm::clamp(draw.screen, -1.0f, 1.0f);
-            joined += (clamped.z - clamped.x) * (clamped.w - clamped.y) * 0.25f * screen.x * screen.y;
+        if (joining) {
+            const Vec4 box = glm::clamp(Union(joined, draw.screen), -1.0f, 1.0f);
+            if ((box.z - box.x) * (box.w - box.y) * 0.25f * screen.x * screen.y > FADED_JOIN_PIXELS &&
+                joined.x <= joined.z) {
+                live = true;
+                _fadedDeferred = true;
+            } else {
+                joined = Union(joined, draw.screen);
+            }
         }
         _inCache[draw.index] = !live;
     }

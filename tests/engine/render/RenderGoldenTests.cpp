@@ -702,6 +702,44 @@ TEST(ViewCache, SmoothedFramesThatRedrawOnlyWhatChangedMatchFramesDrawnWhole) {
     CheckCachedFramesMatchWholeOnes(true);
 }
 
+// Faded items spread over the room join the cache a part of the screen at a time once they
+// have kept still, as after a carpet's fade: more than one frame patches the cache, every
+// frame shows what drawing it whole shows, and once all have joined the cache holds.
+TEST(ViewCache, FadedDrawsSpreadOverTheViewJoinTheCacheAPartAtATime) {
+    RendererSettings whole;
+    whole.cacheStillView = false;
+    RenderTestContext cached(360, 640, RendererSettings{}, 0);
+    RenderTestContext reference(360, 640, whole, 0);
+    ASSERT_TRUE(cached.IsReady()) << cached.Error();
+    ASSERT_TRUE(reference.IsReady()) << reference.Error();
+    const auto scene = [](RenderTestContext& context) {
+        RenderList list = context.RoomScene();
+        list.meshes.push_back(context.Mesh("Cube", Vec3(0.0f, 0.4f, 0.0f), Vec3(0.8f), TERRACOTTA));
+        for (int i = 0; i < 18; ++i) {
+            const Vec3 at(-2.5f + static_cast<float>(i % 6), 0.4f, -2.0f + 2.0f * static_cast<float>(i / 6));
+            MeshDraw faded = context.Mesh("RoundedCube", at, Vec3(0.7f), SAGE);
+            faded.castsShadow = false;
+            faded.receivesShadow = false;
+            faded.material.shader = ShaderLibrary::Translucent();
+            faded.material.alpha = 0.5f;
+            list.meshes.push_back(faded);
+        }
+        return list;
+    };
+    int patched = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        const Image fromCache = cached.Render(scene(cached));
+        const RenderStats stats = cached.renderer().LastFrameStats();
+        EXPECT_EQ(GoldenImage::MismatchFraction(fromCache, reference.Render(scene(reference)), 2), 0.0)
+            << "frame " << frame;
+        // The first two frames draw whole and then draw the cache with the solid draws.
+        patched += frame >= 2 && stats.viewCacheDrawn ? 1 : 0;
+    }
+    EXPECT_GT(patched, 1) << "the faded draws joined over more than one frame";
+    EXPECT_EQ(cached.renderer().LastFrameStats().cachedDraws, 20) << "the floor, the box and every faded box";
+    EXPECT_FALSE(cached.renderer().LastFrameStats().viewCacheDrawn);
+}
+
 // A multisampled target cannot take a copy in GL ES 3.0; such frames are drawn whole.
 TEST(ViewCache, MultisampledTargetsAreDrawnWhole) {
     RenderTestContext context(64, 64);
