@@ -65,6 +65,18 @@ Vec4 UiLayer::BoundsOf(const UiElement& element) {
             position.y + size.y + margin};
 }
 
+bool UiLayer::Invisible(const UiElement& element) {
+    if (element.kind == UiElementKind::Rect) {
+        const UiRect& rect = element.rect;
+        return rect.fill.a <= 0.0f && (rect.outline.a <= 0.0f || rect.outlineWidth <= 0.0f);
+    }
+    if (element.kind == UiElementKind::Picture) {
+        const UiPicture& picture = element.picture;
+        return picture.size.x <= 0.0f || picture.size.y <= 0.0f || picture.tint.a <= 0.0f;
+    }
+    return false;
+}
+
 std::string_view UiLayer::TextOf(const UiElement& element) const {
     return std::string_view(_text).substr(element.textOffset, element.textLength);
 }

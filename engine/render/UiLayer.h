@@ -94,6 +94,9 @@ public:
     // The pixels an element can touch (min x, min y, max x, max y): its box with its soft
     // edge, and for text a margin for glyphs that reach out of the box.
     static Vec4 BoundsOf(const UiElement& element);
+    // Whether an element leaves every pixel as it was: a shape with a clear fill and no
+    // outline, a picture of no size or clear tint (effects keep their spent particles so).
+    static bool Invisible(const UiElement& element);
 
 private:
     std::vector<UiElement> _elements;

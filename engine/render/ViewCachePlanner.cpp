@@ -329,7 +329,7 @@ Vec4 ViewCachePlanner::PlanSpritesJoining(const RenderList& list, const RenderTa
                                           const FrameView& view, Vec4& patch) {
     // A sprite that joins the cache lands on what the cache holds, as in a whole redraw, except
     // where something drawn after sprites lies under it: a cached faded draw, a baked interface
-    // element or a sprite later in the list that the cache already holds. Those places join the
+    // element that shows or a sprite later in the list that the cache already holds. Those places join the
     // patch, which is drawn after the sprites and redraws inside itself whatever it covers.
     const std::vector<UiElement>& elements = list.ui.Elements();
     const Vec2 size(static_cast<float>(target.width), static_cast<float>(target.height));
@@ -356,7 +356,7 @@ Vec4 ViewCachePlanner::PlanSpritesJoining(const RenderList& list, const RenderTa
             }
         }
         for (std::size_t e = 0; e < elements.size(); ++e) {
-            if (_uiBaked[e] != 0) {
+            if (_uiBaked[e] != 0 && !UiLayer::Invisible(elements[e])) {
                 const Vec4 pixels = UiLayer::BoundsOf(elements[e]);
                 patchOverlap(rect, Vec4(Vec2(pixels.x, pixels.y) / size * 2.0f - 1.0f,
                                         Vec2(pixels.z, pixels.w) / size * 2.0f - 1.0f));

@@ -26,6 +26,25 @@ TEST(UiLayer, KeepsOrderAndCopiesText) {
     EXPECT_EQ(layer.TextOf(layer.Elements()[3]), "");
 }
 
+TEST(UiLayer, TellsElementsThatLeaveEveryPixelAsItWas) {
+    const Color clear{1.0f, 1.0f, 1.0f, 0.0f};
+    const Color solid{0.5f, 0.4f, 0.3f, 1.0f};
+    UiLayer layer;
+    layer.AddRect({Vec2(0.0f), Vec2(10.0f), clear, clear, 0.0f, 2.0f, 1.0f});
+    layer.AddRect({Vec2(0.0f), Vec2(10.0f), clear, solid, 0.0f, 0.0f, 1.0f});
+    layer.AddRect({Vec2(0.0f), Vec2(10.0f), solid, clear, 0.0f, 0.0f, 1.0f});
+    layer.AddRect({Vec2(0.0f), Vec2(10.0f), clear, solid, 0.0f, 2.0f, 1.0f});
+    layer.AddPicture({Vec2(0.0f), Vec2(0.0f), PictureId{}, Color{}});
+    layer.AddPicture({Vec2(0.0f), Vec2(8.0f), PictureId{}, clear});
+    layer.AddPicture({Vec2(0.0f), Vec2(8.0f), PictureId{}, Color{}});
+    layer.AddText(UiText{}, "Ready");
+    const bool invisible[] = {true, true, false, false, true, true, false, false};
+    ASSERT_EQ(layer.Elements().size(), std::size(invisible));
+    for (std::size_t i = 0; i < layer.Elements().size(); ++i) {
+        EXPECT_EQ(UiLayer::Invisible(layer.Elements()[i]), invisible[i]) << "element " << i;
+    }
+}
+
 TEST(RenderList, ClearEmptiesListsButKeepsCameraAndCapacity) {
     RenderList list;
     list.camera.position = Vec3(1.0f, 2.0f, 3.0f);
