@@ -553,7 +553,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     glViewport(0, 0, target.width, target.height);
     _stats.changed = PixelRect{0, 0, target.width, target.height};
     _stats.changedParts = _stats.changed;
-    _viewCache.CopyInto(list, target, _stats);
+    _viewCache.CopyInto(list, target, frame, _draws, _stats);
     if (!cache.useCache) {
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
@@ -562,10 +562,26 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     }
     glActiveTexture(GL_TEXTURE0 + SHADOW_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, _shadows->Map().Texture());
+    // Over a copy into a target that holds the last frame, only around what changed since it.
+    const auto limitToChanged = [&] {
+        if (cache.useCache && cache.limitLive) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(cache.liveScissor.x, cache.liveScissor.y, cache.liveScissor.width,
+                      cache.liveScissor.height);
+        }
+    };
     if (!_runs.redraw.empty()) {
         // The cached receivers where a moving caster's shadow can fall, drawn again over
         // their own copied pixels with the whole map.
-        const PixelRect region = PixelRectOf(cache.shadowRegion, target);
+        PixelRect region = PixelRectOf(cache.shadowRegion, target);
+        if (cache.useCache && cache.limitLive) {
+            const PixelRect& limit = cache.liveScissor;
+            const int left = std::max(region.x, limit.x);
+            const int bottom = std::max(region.y, limit.y);
+            const int right = std::min(region.x + region.width, limit.x + limit.width);
+            const int top = std::min(region.y + region.height, limit.y + limit.height);
+            region = PixelRect{left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+        }
         glEnable(GL_SCISSOR_TEST);
         glScissor(region.x, region.y, region.width, region.height);
         glDepthFunc(GL_LEQUAL);
@@ -578,6 +594,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
     }
+    limitToChanged();
     DrawRuns(_runs.opaque, frame);
 
     // Blending keeps the target's alpha at one, so screenshots stay opaque.
@@ -587,6 +604,7 @@ void Renderer::Render(const RenderList& list, const GlobalShaderValues& globals,
     DrawTranslucent(_runs.translucent, frame);
     DrawUi(list, target, cache.useCache ? &_viewCache.UiLive() : nullptr);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
     _currentProgram = 0;

@@ -704,7 +704,83 @@ PixelRect ViewCachePlanner::DrawnOver(const RenderList& list, const RenderTarget
     return drawn;
 }
 
-bool ViewCachePlanner::Copy(const RenderList& list, const RenderTarget& target, RenderStats& stats) {
+void ViewCachePlanner::ChangedSinceLast(const RenderList& list, const RenderTarget& target,
+                                        const FrameView& view, const FrameDraws& draws,
+                                        PixelRegion& changed) {
+    const auto add = [&](const Vec4& device) {
+        if (device.x <= device.z && device.y <= device.w) {
+            changed.Add(PixelRectOf(glm::clamp(device, -1.0f, 1.0f), target));
+        }
+    };
+    // Draws over the copy that came, went or changed, where they were and where they are; a
+    // fade changes every faded one.
+    const bool fadeKept = _fadeGlobals == _last.fadeGlobals;
+    const std::size_t count = std::max(_liveDraws.size(), _last.liveDraws.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool isLive = i < _liveDraws.size() && _liveDraws[i] != 0;
+        const bool wasLive = i < _last.liveDraws.size() && _last.liveDraws[i] != 0;
+        if (!isLive && !wasLive) {
+            continue;
+        }
+        const bool faded =
+            i < list.meshes.size() &&
+            ShaderLibrary::Get(list.meshes[i].material.shader).kind == ShaderKind::LitTranslucent;
+        const bool same = isLive && wasLive && draws.snapshot.Same(i, _last.snapshot) && (fadeKept || !faded);
+        if (!same && isLive) {
+            add(draws.screenRects[i]);
+        }
+        if (!same && wasLive && i < _last.screens.size()) {
+            add(_last.screens[i]);
+        }
+    }
+    // Moving shadows, where they can fall now and could before.
+    if (!_redrawOpaque.empty()) {
+        add(_plan.shadowRegion);
+    }
+    if (_last.redrewReceivers) {
+        add(_last.shadowRegion);
+    }
+    // Sprites and interface elements over the copy, likewise.
+    const std::size_t sprites = std::max(list.sprites.size(), _last.sprites.size());
+    for (std::size_t i = 0; i < sprites; ++i) {
+        const bool isLive = i < list.sprites.size() && i < _spriteLive.size() && _spriteLive[i] != 0;
+        const bool wasLive =
+            i < _last.sprites.size() && i < _last.spriteLive.size() && _last.spriteLive[i] != 0;
+        const bool same = isLive && wasLive && SameSprite(list.sprites[i], _last.sprites[i]);
+        if (!same && isLive) {
+            add(SpriteRect(list.sprites[i], view));
+        }
+        if (!same && wasLive) {
+            add(SpriteRect(_last.sprites[i], view));
+        }
+    }
+    const Vec2 size(static_cast<float>(target.width), static_cast<float>(target.height));
+    const auto addElement = [&](const UiElement& element) {
+        const Vec4 pixels = UiLayer::BoundsOf(element);
+        add(Vec4(Vec2(pixels.x, pixels.y) / size * 2.0f - 1.0f,
+                 Vec2(pixels.z, pixels.w) / size * 2.0f - 1.0f));
+    };
+    const std::vector<UiElement>& elements = list.ui.Elements();
+    const std::vector<UiElement>& lastElements = _last.ui.Elements();
+    for (std::size_t i = 0; i < std::max(elements.size(), lastElements.size()); ++i) {
+        const bool isLive = i < elements.size() && i < _uiLive.size() && _uiLive[i] != 0;
+        const bool wasLive = i < lastElements.size() && i < _last.uiLive.size() && _last.uiLive[i] != 0;
+        const bool same = isLive && wasLive && i < lastElements.size() && list.ui.SameElement(i, _last.ui);
+        if (!same && isLive) {
+            addElement(elements[i]);
+        }
+        if (!same && wasLive) {
+            addElement(lastElements[i]);
+        }
+    }
+    if (_plan.patchCache) {
+        changed.Add(_plan.patchParts);
+        changed.Add(_plan.joinedParts);
+    }
+}
+
+bool ViewCachePlanner::Copy(const RenderList& list, const RenderTarget& target, const FrameView& view,
+                            const FrameDraws& draws, RenderStats& stats) {
     PixelRegion drawnOverParts;
     const PixelRect drawnOver = DrawnOver(list, target, drawnOverParts);
     // A target that still holds the last frame, made of this very cache, differs from the
@@ -714,19 +790,15 @@ bool ViewCachePlanner::Copy(const RenderList& list, const RenderTarget& target, 
                            _last.target.width == target.width && _last.target.height == target.height;
     bool copied = false;
     if (holdsLast) {
-        const PixelRect restore = PixelRect::Bounding(
-            PixelRect::Bounding(_last.drawnOver, drawnOver),
-            _plan.patchCache ? PixelRect::Bounding(_plan.cachePatch, _plan.spritesJoined) : PixelRect{});
-        copied = _cache.CopyInto(target, restore, restore);
+        // Only around what changed since that frame is the copy taken and drawn over; outside
+        // it the target keeps the last frame's pixels, the unchanged draws over the copy with them.
+        stats.changedParts.Clear();
+        ChangedSinceLast(list, target, view, draws, stats.changedParts);
+        const PixelRect restore = stats.changedParts.Bounds();
+        copied = restore.Empty() || _cache.CopyInto(target, restore, restore);
         stats.changed = restore;
-        // Inside the copy the pixels can change only where either frame drew over it and where
-        // the cache changed; the copy's other pixels are those of the last frame.
-        stats.changedParts = _last.drawnOverParts;
-        stats.changedParts.Add(drawnOverParts);
-        if (_plan.patchCache) {
-            stats.changedParts.Add(_plan.patchParts);
-            stats.changedParts.Add(_plan.joinedParts);
-        }
+        _plan.liveScissor = restore;
+        _plan.limitLive = true;
     } else {
         copied = _cache.CopyInto(target, PixelRect{0, 0, target.width, target.height}, _plan.liveRect);
     }
@@ -735,8 +807,16 @@ bool ViewCachePlanner::Copy(const RenderList& list, const RenderTarget& target, 
     return copied;
 }
 
-void ViewCachePlanner::CopyInto(const RenderList& list, const RenderTarget& target, RenderStats& stats) {
-    if (_plan.useCache && !Copy(list, target, stats)) {
+void ViewCachePlanner::CopyInto(const RenderList& list, const RenderTarget& target, const FrameView& view,
+                                const FrameDraws& draws, RenderStats& stats) {
+    _liveDraws.assign(list.meshes.size(), 0);
+    for (const DrawKey& key : _liveOpaque) {
+        _liveDraws[key.index] = 1;
+    }
+    for (const DrawKey& key : _liveTranslucent) {
+        _liveDraws[key.index] = 1;
+    }
+    if (_plan.useCache && !Copy(list, target, view, draws, stats)) {
         // Prepare tried a copy into this target, so this is not expected; the frames after
         // this one are drawn whole.
         Log::Warning(
@@ -744,9 +824,21 @@ void ViewCachePlanner::CopyInto(const RenderList& list, const RenderTarget& targ
         _unsupported = true;
         _valid = false;
         _plan.useCache = false;
+        _plan.limitLive = false;
     }
     _last.fromCache = _plan.useCache;
     _last.target = target;
+    // What the frame drew over the copy, for the next one to tell what changed.
+    if (_plan.useCache) {
+        _last.liveDraws.assign(_liveDraws.begin(), _liveDraws.end());
+    } else {
+        _last.liveDraws.clear();
+    }
+    _last.screens.assign(draws.screenRects.begin(), draws.screenRects.end());
+    _last.spriteLive.assign(_spriteLive.begin(), _spriteLive.end());
+    _last.uiLive.assign(_uiLive.begin(), _uiLive.end());
+    _last.shadowRegion = _plan.shadowRegion;
+    _last.redrewReceivers = _plan.useCache && !_redrawOpaque.empty();
 }
 
 void ViewCachePlanner::EndFrame(const RenderList& list, DrawSnapshot& snapshot) {

@@ -37,7 +37,13 @@ struct ViewCachePlan {
     Vec4 shadowRegion{0.0f}; // where moving casters' shadows can fall, device coordinates
     PixelRect liveRect; // where the frame draws over the copy (with the depth test, so its depth is copied)
     PixelRegion liveParts; // ... draw by draw
-    Vec4 meshRect{0.0f};   // where solid draws, sprites and moving shadows land over it, device coordinates
+    // Where the frame draws over a copy into a target that holds the last frame: around what
+    // changed since it (live draws, sprites and elements that changed, came or went, moving
+    // shadows, the patch); what is drawn over the copy and unchanged lies as it was outside.
+    // Only with limitLive; otherwise the frame draws over the whole copy.
+    PixelRect liveScissor;
+    bool limitLive = false;
+    Vec4 meshRect{0.0f}; // where solid draws, sprites and moving shadows land over it, device coordinates
 };
 
 // The lit programs whose global values the cached pixels depend on.
@@ -69,7 +75,8 @@ public:
     // When the plan uses the cache, copies it into the target: into one that still holds the
     // last frame, only where that frame or this one draws over the copy. Where the GL refuses,
     // the frame and those after it are drawn whole.
-    void CopyInto(const RenderList& list, const RenderTarget& target, RenderStats& stats);
+    void CopyInto(const RenderList& list, const RenderTarget& target, const FrameView& view,
+                  const FrameDraws& draws, RenderStats& stats);
     // Keeps what the frame was drawn from for the next one; takes the snapshot's entries.
     void EndFrame(const RenderList& list, DrawSnapshot& snapshot);
 
@@ -125,9 +132,14 @@ private:
         UiLayer ui;
         std::vector<SpriteDraw> sprites;
         RenderTarget target;
-        bool fromCache = false;     // it was the cache's copy with drawnOver drawn over it
-        PixelRect drawnOver;        // where it drew over the cache's copy
-        PixelRegion drawnOverParts; // ... as parts
+        bool fromCache = false;              // it was the cache's copy with drawnOver drawn over it
+        PixelRect drawnOver;                 // where it drew over the cache's copy
+        PixelRegion drawnOverParts;          // ... as parts
+        std::vector<std::uint8_t> liveDraws; // by list position: drawn over the copy
+        std::vector<Vec4> screens;           // by list position: screen rectangle
+        std::vector<std::uint8_t> spriteLive, uiLive;
+        Vec4 shadowRegion{0.0f};
+        bool redrewReceivers = false; // cached receivers were drawn again under moving shadows
     };
 
     static bool SameKey(const ViewKey& a, const std::vector<float>& aValues, const ViewKey& b,
@@ -164,7 +176,11 @@ private:
     // as one rectangle, and as parts.
     PixelRect DrawnOver(const RenderList& list, const RenderTarget& target, PixelRegion& parts) const;
     // The copy CopyInto makes; false when the GL refused.
-    bool Copy(const RenderList& list, const RenderTarget& target, RenderStats& stats);
+    bool Copy(const RenderList& list, const RenderTarget& target, const FrameView& view,
+              const FrameDraws& draws, RenderStats& stats);
+    // What can differ from the last frame in a target that holds it (see liveScissor).
+    void ChangedSinceLast(const RenderList& list, const RenderTarget& target, const FrameView& view,
+                          const FrameDraws& draws, PixelRegion& changed);
     // Where a sprite lands on screen, in device coordinates.
     static Vec4 SpriteRect(const SpriteDraw& sprite, const FrameView& view);
     // Whether a sprite can be drawn into the cache with this frame's live draws over it.
@@ -207,6 +223,7 @@ private:
     std::vector<std::uint8_t> _spritesJoining; // by sprite: drawn over the cache, not in its patch
     std::vector<int> _stillAges;               // by list position: frames in a row the draw kept still
     std::vector<int> _agesBeforeChange;        // ... up to its last change
+    std::vector<std::uint8_t> _liveDraws;      // by list position: drawn over the copy this frame
     bool _fadedDeferred = false;               // faded draws ready for the cache wait for the next frame
     bool _spritesHold = true;                  // the cached sprites held this frame
     std::size_t _liveCount = 0;                // draws and elements drawn over the copy this frame
