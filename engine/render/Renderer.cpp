@@ -355,7 +355,7 @@ void Renderer::DrawShadowPass(const ShadowPass& shadow) {
         }
         map.EndStaticPass();
     }
-    map.BeginMovingPass();
+    map.BeginMovingPass(shadow.partialCopy ? &shadow.copyTexels : nullptr);
     for (; run < runs.size(); ++run) {
         SetFrontFace(Mat4(1.0f), runs[run].mirrored);
         DrawInstances(runs[run].mesh, runs[run].first, runs[run].count);

@@ -138,10 +138,16 @@ void ShadowMap::EndStaticPass() const {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void ShadowMap::BeginMovingPass() const {
+void ShadowMap::BeginMovingPass(const PixelRect* texels) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _staticFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
-    glBlitFramebuffer(0, 0, _size, _size, 0, 0, _size, _size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    const PixelRect copy = texels != nullptr ? *texels : PixelRect{0, 0, _size, _size};
+    if (!copy.Empty()) {
+        const int right = copy.x + copy.width;
+        const int top = copy.y + copy.height;
+        glBlitFramebuffer(copy.x, copy.y, right, top, copy.x, copy.y, right, top, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glViewport(0, 0, _size, _size);
 }

@@ -35,9 +35,10 @@ public:
     void BeginStaticPass(const PixelRect* texels = nullptr) const;
     // Ends a static pass held to a rectangle.
     void EndStaticPass() const;
-    // Copies the static layer into the map and binds the map's framebuffer, so the
-    // casters that move can be drawn over it.
-    void BeginMovingPass() const;
+    // Copies the static layer into the map (all of it, or only inside a rectangle of texels,
+    // where the map differs from it) and binds the map's framebuffer, so the casters that move
+    // can be drawn over it.
+    void BeginMovingPass(const PixelRect* texels = nullptr) const;
     // World to light clip space, from the last Fit.
     const Mat4& LightViewProjection() const { return _lightViewProjection; }
     // The depth texture.

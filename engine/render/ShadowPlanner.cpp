@@ -44,7 +44,22 @@ ShadowPass ShadowPlanner::Plan(const Vec3& lightDirection, bool hasShadows, bool
     // The map of an earlier frame still holds while no caster and not the light changed.
     pass.drawMap = hasShadows && (!(_mapValid && _casters.SameAs(_drawnCasters)) || settle);
     if (pass.drawMap) {
+        const bool kept = _mapValid;
         PlanStaticLayer(lightDirection, settle, pass);
+        // The map holds the static layer but where the moving casters were drawn over it, and
+        // where the static layer changed since: only there is it copied again.
+        PixelRect moving;
+        for (std::size_t i = 0; i < _casters.Count(); ++i) {
+            if (_moving[i]) {
+                moving = PixelRect::Bounding(moving, _map.TexelsOf(_casterBoxes[i]));
+            }
+        }
+        if (kept && (!pass.drawStaticLayer || pass.partialStaticLayer)) {
+            pass.partialCopy = true;
+            pass.copyTexels = PixelRect::Bounding(PixelRect::Bounding(moving, _movingTexels),
+                                                  pass.partialStaticLayer ? pass.staticTexels : PixelRect{});
+        }
+        _movingTexels = moving;
     }
     return pass;
 }

@@ -24,6 +24,8 @@ struct ShadowPass {
     bool drawStaticLayer = false;    // the casters that keep still are drawn again too
     bool partialStaticLayer = false; // ... only inside staticTexels, where that layer changed
     PixelRect staticTexels;
+    bool partialCopy = false; // the static layer is copied into the map only inside copyTexels
+    PixelRect copyTexels;
 };
 
 class ShadowPlanner {
@@ -92,6 +94,7 @@ private:
     std::vector<AxisBox> _casterBoxes;      // by caster: this frame's world bounds
     std::vector<AxisBox> _staticBoxes;      // ... when the static layer was drawn
     std::vector<bool> _outsideStaticTexels; // by caster: clear of a partial static pass
+    PixelRect _movingTexels;                // where the moving casters lie in the map last drawn
     std::vector<std::uint32_t> _casterDraws;
     bool _mapValid = false;
     std::uint32_t _staticLayerGeneration = 0;
