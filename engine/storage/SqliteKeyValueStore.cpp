@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Shortened.h"
+#include "engine/storage/SqliteNewFile.h"
 
 #include <sqlite3.h>
 
@@ -241,6 +242,20 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Configure() {
         return tableExists ? ConnectOutcome{}
                            : ConnectOutcome{ConnectFailure::Unavailable, "the file holds no store"};
     }
+    // A file without pages is being created now: it is built without syncs and synced once.
+    bool created = false;
+    if (!tableExists) {
+        Result<bool> empty = HoldsNoPages(_database);
+        if (!empty) {
+            return {ConnectFailure::Unavailable, empty.Error()};
+        }
+        created = empty.Value();
+    }
+    if (created) {
+        if (Result<void> unsynced = BeginUnsyncedCreation(_database); !unsynced) {
+            return {ConnectFailure::Unavailable, unsynced.Error()};
+        }
+    }
     {
         auto journal = SqliteStatement::Prepare(_database, "PRAGMA journal_mode=WAL");
         if (!journal || journal.Value().Step() != SQLITE_ROW) {
@@ -252,7 +267,8 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Configure() {
                 _path.string(), mode);
         }
     }
-    if (sqlite3_exec(_database, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!created &&
+        sqlite3_exec(_database, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
         return Failed("setting the synchronous mode");
     }
     sqlite3_wal_autocheckpoint(_database, CHECKPOINT_PAGES);
@@ -267,7 +283,13 @@ SqliteKeyValueStore::ConnectOutcome SqliteKeyValueStore::Configure() {
     }
     // The file takes its table's page now, while there is room: a later checkpoint then only
     // overwrites pages, and so can make room for the log even on a disk that has filled up.
-    sqlite3_wal_checkpoint_v2(_database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (created) {
+        if (Result<void> finished = FinishUnsyncedCreation(_database); !finished) {
+            return {ConnectFailure::Unavailable, finished.Error()};
+        }
+    } else {
+        sqlite3_wal_checkpoint_v2(_database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     return PrepareStatements();
 }
 

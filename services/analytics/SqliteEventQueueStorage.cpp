@@ -1,6 +1,7 @@
 #include "services/analytics/SqliteEventQueueStorage.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/SqliteNewFile.h"
 
 #include <sqlite3.h>
 
@@ -73,6 +74,11 @@ Result<void> SqliteEventQueueStorage::Connect(bool& damaged) {
         Disconnect();
         return Failure{message};
     };
+    // A step whose message already says what failed, on a file that is not damaged.
+    auto unavailable = [this](const std::string& message) -> Result<void> {
+        Disconnect();
+        return Failure{message};
+    };
     {
         auto check = SqliteStatement::Prepare(_database, "PRAGMA quick_check(1)");
         if (!check || check.Value().Step() != SQLITE_ROW) {
@@ -82,12 +88,28 @@ Result<void> SqliteEventQueueStorage::Connect(bool& damaged) {
             return fail("checking the file", verdict);
         }
     }
+    // A file without pages is being created now: it is built without syncs and synced once.
+    Result<bool> created = HoldsNoPages(_database);
+    if (!created) {
+        return unavailable(created.Error());
+    }
+    if (created.Value()) {
+        if (Result<void> unsynced = BeginUnsyncedCreation(_database); !unsynced) {
+            return unavailable(unsynced.Error());
+        }
+    }
     if (sqlite3_exec(_database, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(_database, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        (!created.Value() &&
+         sqlite3_exec(_database, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)) {
         return fail("setting the journal mode");
     }
     if (sqlite3_exec(_database, CREATE_TABLE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return fail("creating the table");
+    }
+    if (created.Value()) {
+        if (Result<void> finished = FinishUnsyncedCreation(_database); !finished) {
+            return unavailable(finished.Error());
+        }
     }
     // A table of another shape under our name makes these fail: a file we cannot use.
     for (auto [statement, sql] : {std::pair{&_insert, INSERT_SQL}, std::pair{&_delete, DELETE_SQL},

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/SqliteKeyValueStore.h"
+#include "tests/engine/storage/CountingVfs.h"
 #include "tests/engine/storage/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,38 @@ TEST_F(SqliteKeyValueStoreTest, ValuesSurviveReopeningAndClosingCommitsTheLastFr
     EXPECT_EQ(store->GetInt("committed", 0), 1);
     EXPECT_EQ(store->GetFloat("ratio", 0.0f), 0.1f);
     EXPECT_EQ(store->GetString("pending"), "closing commits me");
+}
+
+// A new file is built without syncs and synced once, before anything is committed to it; the main
+// file then already holds the table, so the store does not rest on a log that was never synced. A
+// store that exists needs no sync to open.
+TEST_F(SqliteKeyValueStoreTest, ANewFileIsSyncedOnceAndHoldsItsTableBeforeTheFirstCommit) {
+    const std::filesystem::path mainFileAlone = directory / "main-file-alone.sqlite3";
+    {
+        CountingVfs vfs;
+        auto store = OpenStore(path);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(CountingVfs::Syncs(), 1);
+        std::filesystem::copy_file(path, mainFileAlone);
+        store->SetInt("level", 3);
+    }
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(mainFileAlone.c_str(), &database, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(database, "SELECT key, kind, value FROM entries", nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(database);
+    sqlite3_stmt* mode = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(database, "PRAGMA journal_mode", -1, &mode, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
+    sqlite3_finalize(mode);
+    sqlite3_close(database);
+
+    CountingVfs vfs;
+    auto store = OpenStore(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(CountingVfs::Syncs(), 0);
+    EXPECT_EQ(store->GetInt("level", 0), 3);
 }
 
 TEST_F(SqliteKeyValueStoreTest, EveryKindOfValueReadsBackFromTheFileBitForBit) {

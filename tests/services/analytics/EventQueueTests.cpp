@@ -2,10 +2,13 @@
 #include "services/analytics/SqliteEventQueueStorage.h"
 
 #include "engine/core/Log.h"
+#include "tests/engine/storage/CountingVfs.h"
 #include "tests/engine/storage/TemporaryDirectory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -31,6 +34,33 @@ std::vector<std::string> Payloads(const EventQueue& queue, std::string_view serv
         payloads.push_back(event.payload);
     }
     return payloads;
+}
+
+// A new queue file is built without syncs and synced once; a queue file made step by step, as
+// earlier builds made it, opens with its events and without a sync.
+TEST(EventQueueTest, ANewFileIsSyncedOnceAndAnEarlierBuildsFileOpensAsItWas) {
+    testing::TemporaryDirectory directory;
+    {
+        testing::CountingVfs vfs;
+        EventQueue queue(OpenStorage(directory / "new.sqlite3"));
+        EXPECT_EQ(testing::CountingVfs::Syncs(), 1);
+    }
+    const std::filesystem::path earlier = directory / "earlier.sqlite3";
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(earlier.c_str(), &database), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(database,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE events (id INTEGER "
+                     "PRIMARY KEY, service TEXT NOT NULL, payload TEXT NOT NULL); INSERT INTO events "
+                     "VALUES (7, 'product', 'kept')",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(database);
+    testing::CountingVfs vfs;
+    EventQueue queue(OpenStorage(earlier));
+    EXPECT_EQ(testing::CountingVfs::Syncs(), 0);
+    EXPECT_THAT(Payloads(queue, "product"), ::testing::ElementsAre("kept"));
+    EXPECT_EQ(queue.Append("product", "next"), 8);
 }
 
 TEST(EventQueueTest, AProcessKilledMidFrameKeepsEveryCommittedEventAndNothingOfTheFrameInProgress) {
