@@ -14,7 +14,8 @@ Task RemotesController::Initialization(std::function<void(bool)> onComplete) {
     const std::string settingsKey = _settings.IsSet() ? _settings.Get()->Key() : std::string();
     const double t0 = Time::RealtimeSinceStartup();
     TraceLine("start_step").Field("step", "remote_values_wait").Field("maxDelay", _maxDelay);
-    while (!service.HasKey(settingsKey) &&
+    // With no server to ask (no host set) there is nothing to wait for: the game goes on this frame.
+    while (!service.HasKey(settingsKey) && service.ServerValuesMayArrive() &&
            !(Time::RealtimeSinceStartup() - t0 > static_cast<double>(_maxDelay))) {
         co_await NextFrame();
     }

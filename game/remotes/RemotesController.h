@@ -4,6 +4,7 @@
 // seconds of real time, until the remote-settings service holds the key of
 // _settings (the sign that the server's values have arrived), then resolves
 // each value of _configs in order and reports whether they came from the server.
+// A service that says its values can never arrive (no host) is not waited for.
 
 #include "engine/content/AssetRef.h"
 #include "engine/content/ComponentType.h"

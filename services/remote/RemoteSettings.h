@@ -26,6 +26,9 @@ public:
     virtual bool HasKey(std::string_view key) const = 0;
     // Whether this run's server answer has arrived.
     virtual bool HasServerValues() const = 0;
+    // False when this run's server answer can never arrive (there is no server to ask), so that
+    // nothing waits for it.
+    virtual bool ServerValuesMayArrive() const { return true; }
 
     // The value for the key (this run's answer, else the cached one), else the default; a value
     // of another kind counts as absent.
@@ -42,12 +45,13 @@ public:
     static void Install(IRemoteSettings* service);
 };
 
-// No server: every lookup gives its default and the values never arrive.
+// No server: every lookup gives its default and the values never arrive, which it says at once.
 class NullRemoteSettings final : public IRemoteSettings {
 public:
     void Start() override {}
     bool HasKey(std::string_view) const override { return false; }
     bool HasServerValues() const override { return false; }
+    bool ServerValuesMayArrive() const override { return false; }
     bool GetBool(std::string_view, bool defaultValue) const override { return defaultValue; }
     std::int32_t GetInt(std::string_view, std::int32_t defaultValue) const override { return defaultValue; }
     float GetFloat(std::string_view, float defaultValue) const override { return defaultValue; }

@@ -144,6 +144,57 @@ TEST(Startup, RemoteValuesAreTheDefaultsUntilTheServerAnswersAndTheServersOnceIt
         << Joined(TraceLines(run));
 }
 
+// The frame a trace line was written in.
+long FrameOf(const std::string& line) {
+    const std::size_t at = line.find("\"frame\":");
+    return at == std::string::npos ? -1 : std::stol(line.substr(at + 8));
+}
+
+// A returning player's start: with no remote-settings host no values can come, and the game scene
+// follows at once; with a host that holds its answer the start sequence waits for it up to its cap
+// (3 s of real time), as it always has.
+TEST(Startup, AReturningPlayerWaitsForRemoteValuesOnlyWhereAHostCanSendThem) {
+    struct Case {
+        const char* name;
+        bool host;
+        long fewestFrames;
+        long mostFrames;
+    };
+    for (const Case& each :
+         {Case{"no host", false, 0, 3}, Case{"a host holding its answer", true, 120, 200}}) {
+        StartServers servers;
+        servers.SetRemoteSettings(Answer{200, R"({"group_id": "B"})", "application/json", 10.0});
+        FurnishRun run;
+        const std::string settings = servers.WriteSettings(run, 12.0);
+        if (!each.host) {
+            std::string text = run.Read("settings.json");
+            const std::size_t field = text.find("\"host\"", text.find("\"remoteSettings\"")) + 8;
+            text.replace(field, text.find('"', field + 1) - field + 1, "\"\"");
+            std::ofstream(settings) << text;
+        }
+        // The first start accepts consent, so the second is a returning player's.
+        std::ofstream(run.Path("accept.json")) << R"({"steps": [
+            {"do": "wait", "frames": 40},
+            {"do": "tap", "widget": "Canvas/ConsentScreen/AcceptButton"},
+            {"do": "wait", "frames": 5}]})";
+        ASSERT_EQ(RunPaced(run, settings, "--script " + run.Path("accept.json")), 0) << run.Output();
+        ASSERT_EQ(RunPaced(run, settings, "--frames 300"), 0) << run.Output();
+        const std::vector<std::string> lines = TraceLines(run);
+        EXPECT_LT(Find(lines, {"\"consent_screen\""}), 0) << each.name << "\n" << Joined(lines);
+        const long wait = Find(lines, {"\"start_step\"", "\"remote_values_wait\""});
+        const long resolved =
+            Find(lines, {"\"start_step\"", "\"remote_values_resolved\"", "\"fromServer\":false"});
+        const long active = Find(lines, {"\"scene_active\"", "\"Game_Scene\""});
+        ASSERT_GE(wait, 0) << each.name << "\n" << Joined(lines);
+        ASSERT_GT(resolved, wait) << each.name << "\n" << Joined(lines);
+        ASSERT_GT(active, resolved) << each.name << "\n" << Joined(lines);
+        const long waited = FrameOf(lines[resolved]) - FrameOf(lines[wait]);
+        EXPECT_GE(waited, each.fewestFrames) << each.name;
+        EXPECT_LE(waited, each.mostFrames) << each.name;
+        EXPECT_EQ(servers.RemoteSettingsRequests(), each.host ? 2 : 0) << each.name;
+    }
+}
+
 TEST(Startup, EveryUnusableConsentAnswerAsksForConsentWithoutHoldingAFrame) {
     struct Case {
         const char* name;
