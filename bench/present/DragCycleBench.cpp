@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace furnish {
@@ -53,6 +54,18 @@ void DragCycle(benchmark::State& state, FurnishedLevel& game, bool carpet) {
     }
     const Vec3 restPosition = item->Owner().Position();
     const Vec2 sweep = game.ShiftTowardRoomMiddle(*item, SWEEP_METRES);
+    // The lift puts the item under the finger's offset point, which need not be where it stood,
+    // so a release at the press point would leave it a cell or so away, where a press may no
+    // longer reach it. The drag therefore comes back to where the finger puts the item back,
+    // found in one untimed lift that also puts it there, and every cycle starts as the first.
+    game.Input().QueuePress(press);
+    game.Frame();
+    const std::optional<Vec2> back = game.PointerPlacing(*item, restPosition);
+    if (!back || !game.PutBack(*item, restPosition)) {
+        state.SkipWithError(
+            fmt::format("'{}' could not be put back where it stood", item->Owner().Name()).c_str());
+        return;
+    }
     const int moving = PHASE_FRAMES[FIRST_MOVES] + PHASE_FRAMES[STEADY_DRAG];
     std::array<PhaseTimes, PHASE_COUNT> phases{};
     const auto cycle = [&](auto&& timeFrame) {
@@ -62,12 +75,16 @@ void DragCycle(benchmark::State& state, FurnishedLevel& game, bool carpet) {
                 if (phase == PRESS) {
                     game.Input().QueuePress(press);
                 } else if (phase == FIRST_MOVES || phase == STEADY_DRAG) {
+                    // Out from the press point and back to the point that puts the item back.
                     ++move;
                     const int half = moving / 2;
-                    const int along = move <= half ? move : moving - move;
-                    game.Input().QueueMove(press + sweep * (static_cast<float>(along) / half));
+                    const Vec2 far = press + sweep;
+                    game.Input().QueueMove(
+                        move <= half
+                            ? press + sweep * (static_cast<float>(move) / half)
+                            : far + (*back - far) * (static_cast<float>(move - half) / (moving - half)));
                 } else if (phase == RELEASE && frame == 0) {
-                    game.Input().QueueRelease(press);
+                    game.Input().QueueRelease(*back);
                 }
                 game.Frame();
                 const auto start = std::chrono::steady_clock::now();
@@ -77,22 +94,15 @@ void DragCycle(benchmark::State& state, FurnishedLevel& game, bool carpet) {
             }
         }
     };
-    // Lifts the item again wherever the cycle left it and puts it back where it stood, untimed.
-    const auto putBack = [&] {
-        Vec2 again(0.0f);
-        if (game.LargestReachableItem(carpet, again) != item) {
-            return false;
-        }
-        game.Input().QueuePress(again);
-        game.Frame();
-        return game.PutBack(*item, restPosition);
+    const auto atRest = [&] {
+        return glm::distance(item->Owner().Position(), restPosition) < 1e-3f;
     };
     // One cycle first, untimed: the shader variants compile and the buffers grow.
     cycle([](int, double) {});
     for (auto _ : state) {
-        if (!putBack()) {
+        if (!atRest()) {
             state.SkipWithError(
-                fmt::format("'{}' could not be put back where it stood", item->Owner().Name()).c_str());
+                fmt::format("'{}' did not come back where it stood", item->Owner().Name()).c_str());
             return;
         }
         game.Settle();

@@ -247,18 +247,26 @@ InteriorObjectController* FurnishedLevel::LargestReachableItem(bool carpet, Vec2
     return nullptr;
 }
 
-bool FurnishedLevel::PutBack(InteriorObjectController& item, Vec3 restPosition) {
+std::optional<Vec2> FurnishedLevel::PointerPlacing(InteriorObjectController& item, Vec3 position) {
     PlacementSearch search(item);
     const std::vector<PlacementSpot> spots = search.FindSpots();
     const auto spot = std::find_if(spots.begin(), spots.end(), [&](const PlacementSpot& candidate) {
-        return glm::distance(candidate.itemPosition, restPosition) < 1e-3f;
+        return glm::distance(candidate.itemPosition, position) < 1e-3f;
     });
     if (spot == spots.end()) {
+        return std::nullopt;
+    }
+    return spot->pointerPosition;
+}
+
+bool FurnishedLevel::PutBack(InteriorObjectController& item, Vec3 restPosition) {
+    const std::optional<Vec2> pointer = PointerPlacing(item, restPosition);
+    if (!pointer) {
         return false;
     }
-    Input().QueueMove(spot->pointerPosition);
+    Input().QueueMove(*pointer);
     Frame();
-    Input().QueueRelease(spot->pointerPosition);
+    Input().QueueRelease(*pointer);
     Frame();
     Settle();
     return glm::distance(item.Owner().Position(), restPosition) < 1e-3f;

@@ -51,6 +51,9 @@ public:
     // The placed item with the most footprint cells of one kind (a carpet, or an item standing
     // on the floor) that a press can reach, with the point to press; null when there is none.
     InteriorObjectController* LargestReachableItem(bool carpet, Vec2& pressPoint);
+    // Where the finger must be for the lifted item to stand at the position, or none when no
+    // valid spot puts it there.
+    std::optional<Vec2> PointerPlacing(InteriorObjectController& item, Vec3 position);
     // Drags the lifted item back onto the spot where it stood before it was lifted and lets go
     // there, then lets the room settle; false when that spot is no longer valid for it.
     bool PutBack(InteriorObjectController& item, Vec3 restPosition);
