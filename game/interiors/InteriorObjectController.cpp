@@ -160,6 +160,10 @@ void InteriorObjectController::CarryModelOn(SceneObject& moving) {
 }
 
 void InteriorObjectController::Update() {
+    if (_pendingTranslucent && Time::FrameCount() >= _switchAtFrame) {
+        SetObjectState(*_pendingTranslucent);
+        _pendingTranslucent.reset();
+    }
     SceneObject* moving = _movingTransform.Get();
     if (!moving) {
         return;
@@ -601,11 +605,21 @@ void InteriorObjectController::SetObjectState(bool isPlaced) {
 }
 
 void InteriorObjectController::OnOnActivityChanged(InteriorObjectController* controller, bool isTaken) {
-    // The lifted item itself stays solid: it is what the player looks at.
-    SetObjectState(isTaken && controller != this && ItemHighlight::LiftTurnsOthersTranslucent(controller));
+    const bool others = ItemHighlight::LiftTurnsOthersTranslucent(controller);
+    const bool translucent = isTaken && controller != this && others;
+    _pendingTranslucent.reset();
+    // The lifted item itself is solid at once: it is what the player looks at.
+    const int delay = others && controller != this ? ItemHighlight::SwitchDelayFrames(*this, *controller) : 0;
+    if (delay == 0) {
+        SetObjectState(translucent);
+    } else {
+        _pendingTranslucent = translucent;
+        _switchAtFrame = Time::FrameCount() + static_cast<std::uint64_t>(delay);
+    }
 }
 
 void InteriorObjectController::OnFadeOut() {
+    _pendingTranslucent.reset();
     SetObjectState(false);
 }
 

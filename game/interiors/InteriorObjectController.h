@@ -20,6 +20,7 @@
 #include "game/interiors/ModelNudge.h"
 #include "game/interiors/ObjectRaycastInfo.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,10 +84,13 @@ public:
     // Gives the visible model the translucent shader when true, the solid one when false
     // (ItemHighlight.h); nothing before activation.
     void SetObjectState(bool isPlaced);
-    // Handler of OnActivityChanged: translucent while another carpet or wall item is lifted.
+    // Handler of OnActivityChanged: translucent while another carpet or wall item is lifted,
+    // switched when this item's ring comes (ItemHighlight::SwitchDelayFrames).
     void OnOnActivityChanged(InteriorObjectController* controller, bool isTaken);
     // Handler of the fade-out signal: solid again.
     void OnFadeOut();
+    // The look this item switches to when its ring comes, if a switch waits.
+    std::optional<bool> PendingTranslucent() const { return _pendingTranslucent; }
 
     // Evaluates the spot under a screen position: floor ray, clamp, footprint rays, rule, snap.
     void UpdatePosition(Vec3 screenPosition);
@@ -237,13 +241,15 @@ private:
     Quat _lastValidRotation{1.0f, 0.0f, 0.0f, 0.0f}; // and how it faced there
     AxisBox _lastValidBounds;                        // and its extent there
     Ref<SceneObject> _connectingSurfaceObject;       // child 0: the cells other items stand on
-    Ref<Animator> _animator;           // the root's animator; the moving object's once activated
-    Vec3 _refVelocity{0.0f};           // velocity state of the model's smoothing
-    ItemHighlight _highlight;          // how the model is redrawn while items are held
-    Ref<SceneObject> _movingTransform; // carries the visible model; none before activation
-    bool _isDragging = false;          // a lift is in progress
-    AxisBox _objectBounds;             // the item's world extent, from its box collider
-    Vec2 _fingerOffset{0.0f};          // the lift applied to pointer positions on this screen
+    Ref<Animator> _animator;                 // the root's animator; the moving object's once activated
+    Vec3 _refVelocity{0.0f};                 // velocity state of the model's smoothing
+    ItemHighlight _highlight;                // how the model is redrawn while items are held
+    std::optional<bool> _pendingTranslucent; // the look a waiting switch gives the model
+    std::uint64_t _switchAtFrame = 0;        // the frame of that switch
+    Ref<SceneObject> _movingTransform;       // carries the visible model; none before activation
+    bool _isDragging = false;                // a lift is in progress
+    AxisBox _objectBounds;                   // the item's world extent, from its box collider
+    Vec2 _fingerOffset{0.0f};                // the lift applied to pointer positions on this screen
     std::optional<std::vector<Ref<PlacementCell>>> _lastSucessfullCells; // claimed at the last valid release
     std::optional<Vec3> _lastEvaluatedPointer; // the screen point of the latest evaluation of this lift
     ModelNudge _nudge;                         // the model's answer to a refused lift

@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationBindingRegistry.h"
 #include "engine/animation/Animator.h"
 #include "engine/content/ComponentType.h"
+#include "engine/core/Time.h"
 #include "engine/graphics/Shader.h"
 #include "engine/scene/SceneObject.h"
 #include "game/interiors/InteriorObjectController.h"
@@ -37,16 +38,27 @@ void ShaderTest::OnBecameInactive() {
 void ShaderTest::InteriorObjectControllerOnActivityChanged(InteriorObjectController* controller,
                                                            bool isActive) {
     _currentController = controller;
-    if (Animator* animator = _animator.Get()) {
+    _isNeedUpdateObjects = ItemHighlight::LiftTurnsOthersTranslucent(controller);
+    // After a carpet's or wall item's lift the fade waits for the frame after the others' last
+    // batch; a release or any other lift moves it at once.
+    _fadeFrom = isActive && _isNeedUpdateObjects
+                    ? std::optional(Time::FrameCount() + ItemHighlight::SWITCH_BATCHES + 1)
+                    : std::nullopt;
+    if (Animator* animator = _animator.Get(); animator && !_fadeFrom) {
         animator->SetBool(AlphaBool, isActive);
     }
-    _isNeedUpdateObjects = ItemHighlight::LiftTurnsOthersTranslucent(controller);
     if (!isActive) {
         Untint(); // a released item rests where it is valid
     }
 }
 
 void ShaderTest::Update() {
+    if (_fadeFrom && Time::FrameCount() >= *_fadeFrom) {
+        _fadeFrom.reset();
+        if (Animator* animator = _animator.Get()) {
+            animator->SetBool(AlphaBool, true);
+        }
+    }
     Shader::SetGlobalFloat(Alpha, _alpha);
     if (_isNeedUpdateObjects) {
         Shader::SetGlobalFloat(ObjectAlpha, std::clamp(1.0f - _alpha, OBJECT_ALPHA_MIN, OBJECT_ALPHA_MAX));

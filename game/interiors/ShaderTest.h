@@ -6,12 +6,17 @@
 // writes the global shader values "_AlphaGlobal" and, while the item of the
 // latest lift or release is a carpet or wall item, "_ObjectAlpha". While an
 // item is held over a spot where it cannot go, its model is tinted
-// (ItemHighlight.h).
+// (ItemHighlight.h). The fade of a carpet's or wall item's lift begins once
+// the last batch of other items has turned translucent, so they all switch at
+// full opacity.
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace furnish {
 
@@ -68,6 +73,7 @@ private:
     Ref<InteriorObjectController> _currentController; // the item of the latest lift or release
     bool _isNeedUpdateObjects = false;                // that item is a carpet or a wall item
     Ref<InteriorObjectController> _tintedItem;        // the held item drawn tinted, if any
+    std::optional<std::uint64_t> _fadeFrom;           // the frame the fade begins, while the others switch
 };
 
 } // namespace furnish

@@ -10,7 +10,11 @@
 
 #include "tests/game/interiors/InteriorsTestContext.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace furnish;
 using namespace furnish::test;
@@ -81,6 +85,7 @@ TEST(Highlight, LiftingACarpetOrAWallItemTurnsTheOtherActivatedItemsTranslucentU
             context.room->Find(c.lifted)->GetComponent<InteriorObjectController>();
 
         context.Lift(*lifted, {1.1f, 0, 1.1f});
+        context.RunFrames(ItemHighlight::SWITCH_BATCHES);
         EXPECT_EQ(ShaderOf(*lifted), Solid());
         for (InteriorObjectController* other : {room.sofa, room.chair, room.rug, room.mirror}) {
             if (other != lifted) {
@@ -93,6 +98,7 @@ TEST(Highlight, LiftingACarpetOrAWallItemTurnsTheOtherActivatedItemsTranslucentU
         EXPECT_EQ(context.wood->GetShader(), Solid());
 
         context.Release(*lifted);
+        context.RunFrames(ItemHighlight::SWITCH_BATCHES);
         for (InteriorObjectController* item : {room.sofa, room.chair, room.rug, room.mirror, room.lamp}) {
             EXPECT_EQ(ShaderOf(*item), Solid()) << item->Owner().Name();
         }
@@ -105,11 +111,13 @@ TEST(Highlight, EachRendererGetsItsOwnMaterialsOnceAndKeepsThem) {
     MeshRenderer& sofa = ModelRenderer(*room.sofa);
 
     context.Lift(*room.rug, {1.1f, 0, 1.1f});
+    context.RunFrames(ItemHighlight::SWITCH_BATCHES);
     const MaterialPtr own = sofa.SharedMaterial();
     EXPECT_NE(own, context.wood);
     EXPECT_NE(ModelRenderer(*room.chair).SharedMaterial(), own); // one copy per renderer
     context.Release(*room.rug);
     context.Lift(*room.mirror, {5, 0, 0.1f});
+    context.RunFrames(ItemHighlight::SWITCH_BATCHES);
     EXPECT_EQ(sofa.SharedMaterial(), own);
     EXPECT_EQ(own->GetShader(), Translucent());
 }
@@ -118,6 +126,7 @@ TEST(Highlight, TheFadeOutSignalTurnsActivatedItemsSolid) {
     InteriorsTestContext context;
     FurnishedRoom room(context);
     context.Lift(*room.rug, {1.1f, 0, 1.1f});
+    context.RunFrames(ItemHighlight::SWITCH_BATCHES);
     ASSERT_EQ(ShaderOf(*room.sofa), Translucent());
 
     ShaderTest::OnFadeOut.Raise();
@@ -128,6 +137,7 @@ TEST(Highlight, TheFadeOutSignalTurnsActivatedItemsSolid) {
     // An item that became inactive no longer listens.
     context.Release(*room.rug);
     context.Lift(*room.rug, {1.1f, 0, 1.1f});
+    context.RunFrames(ItemHighlight::SWITCH_BATCHES);
     room.chair->Owner().SetActive(false);
     ShaderTest::OnFadeOut.Raise();
     EXPECT_EQ(ShaderOf(*room.chair), Translucent());
@@ -182,6 +192,11 @@ TEST(Highlight, TheFadeAnimationMovesAlphaAndCallsFadeOutAfterTheRelease) {
     FadeOutCounter fadeOuts;
 
     context.Lift(*room.mirror, {5, 0, 0.1f});
+    // The fade waits for the frame after the others' last batch has turned translucent.
+    context.RunFrames(ItemHighlight::SWITCH_BATCHES);
+    EXPECT_FALSE(animator->GetBool(ShaderTest::AlphaBool));
+    EXPECT_EQ(fade->_alpha, 0.0f);
+    context.RunFrames();
     EXPECT_TRUE(animator->GetBool(ShaderTest::AlphaBool));
     context.RunFrames(45);
     EXPECT_FLOAT_EQ(fade->_alpha, 0.8f);
@@ -264,4 +279,47 @@ TEST(Highlight, FloorGroupBordersRunBetweenCellsOfDifferentGroupsWhileAFloorItem
     EXPECT_EQ(drawn->ChildCount(), 6u) << "a light and a dark line for each border";
     context.Release(*table);
     EXPECT_FALSE(drawn->ActiveSelf());
+}
+
+TEST(Highlight, TheOthersSwitchABatchAFrameNearestTheLiftedItemFirstAndAllBeforeTheFade) {
+    InteriorsTestContext context;
+    FurnishedRoom room(context);
+    // A row of stools at growing distances from where the rug is lifted; each batch holds the
+    // nearest of those left, and the lifted rug is solid from the first frame.
+    std::vector<InteriorObjectController*> row;
+    for (int i = 0; i < 2 * ItemHighlight::SWITCH_BATCHES; ++i) {
+        row.push_back(
+            context.AddItem<InteriorObjectGeneralController>(fmt::format("Stool{}", i), {0.4f, 0.5f, 0.4f}));
+        row.back()->Activate();
+        row.back()->Owner().SetPosition({-3.0f + 0.3f * static_cast<float>(i), 0.0f, 2.5f});
+    }
+    context.Lift(*room.rug, {2.1f, 0, 2.1f});
+    for (const bool lifted : {true, false}) {
+        SCOPED_TRACE(lifted ? "lift" : "release");
+        std::vector<int> switchedIn(row.size(), -1);
+        for (int frame = 0; frame <= ItemHighlight::SWITCH_BATCHES; ++frame) {
+            EXPECT_EQ(ShaderOf(*room.rug), Solid()) << frame;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                if (switchedIn[i] < 0 && (ShaderOf(*row[i]) == Translucent()) == lifted) {
+                    switchedIn[i] = frame;
+                }
+            }
+            context.RunFrames();
+        }
+        // Nothing in the frame of the lift or release itself, then nearest first (the row runs
+        // from far to near), the switching items (the row, the sofa, the chair and the mirror)
+        // spread evenly over the batches, and all of them by the last.
+        EXPECT_EQ(switchedIn.back(), 1);
+        EXPECT_TRUE(std::is_sorted(switchedIn.rbegin(), switchedIn.rend()));
+        for (int frame = 1; frame <= ItemHighlight::SWITCH_BATCHES; ++frame) {
+            const int switching = static_cast<int>(row.size()) + 3;
+            const int perBatch =
+                (switching + ItemHighlight::SWITCH_BATCHES - 1) / ItemHighlight::SWITCH_BATCHES;
+            EXPECT_LE(std::count(switchedIn.begin(), switchedIn.end(), frame), perBatch) << frame;
+        }
+        EXPECT_EQ(std::count(switchedIn.begin(), switchedIn.end(), -1), 0);
+        if (lifted) {
+            room.rug->OnPointerUp(context.lastPointer); // the release's own frame is the first looked at
+        }
+    }
 }
