@@ -85,12 +85,10 @@ public:
     // (ItemHighlight.h); nothing before activation.
     void SetObjectState(bool isPlaced);
     // Handler of OnActivityChanged: translucent while another carpet or wall item is lifted,
-    // switched when this item's ring comes (ItemHighlight::SwitchDelayFrames).
+    // switched when this item's batch comes (ItemHighlight::SwitchDelayFrames).
     void OnOnActivityChanged(InteriorObjectController* controller, bool isTaken);
     // Handler of the fade-out signal: solid again.
     void OnFadeOut();
-    // The look this item switches to when its ring comes, if a switch waits.
-    std::optional<bool> PendingTranslucent() const { return _pendingTranslucent; }
 
     // Evaluates the spot under a screen position: floor ray, clamp, footprint rays, rule, snap.
     void UpdatePosition(Vec3 screenPosition);
