@@ -1,82 +1,16 @@
 #include "engine/storage/LocalStorageKeyValueStore.h"
 
 #include "engine/core/Log.h"
-
-#include <emscripten/emscripten.h>
+#include "engine/storage/LocalStorage.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
 
-// Every call into localStorage can throw (storage disabled, a sandboxed frame, the quota), and a
-// JavaScript exception must not unwind through wasm, so each one catches and reports instead.
-// Texts come back as malloc'd UTF-8 that the caller frees; a null pointer means "none".
-
-// clang-format off
-EM_JS(char*, furnish_local_storage_probe, (), {
-    try {
-        const probe = "furnish/.probe";
-        window.localStorage.setItem(probe, "1");
-        window.localStorage.removeItem(probe);
-        return 0;
-    } catch (error) {
-        const message = String(error && error.name ? error.name + ": " + error.message : error);
-        const size = lengthBytesUTF8(message) + 1;
-        const text = _malloc(size);
-        stringToUTF8(message, text, size);
-        return text;
-    }
-});
-
-EM_JS(int, furnish_local_storage_count, (), {
-    try { return window.localStorage.length; } catch (error) { return 0; }
-});
-
-EM_JS(char*, furnish_local_storage_key, (int index), {
-    try {
-        const key = window.localStorage.key(index);
-        if (key === null) return 0;
-        const size = lengthBytesUTF8(key) + 1;
-        const text = _malloc(size);
-        stringToUTF8(key, text, size);
-        return text;
-    } catch (error) { return 0; }
-});
-
-EM_JS(char*, furnish_local_storage_get, (const char* key), {
-    try {
-        const value = window.localStorage.getItem(UTF8ToString(key));
-        if (value === null) return 0;
-        const size = lengthBytesUTF8(value) + 1;
-        const text = _malloc(size);
-        stringToUTF8(value, text, size);
-        return text;
-    } catch (error) { return 0; }
-});
-
-EM_JS(int, furnish_local_storage_set, (const char* key, const char* value), {
-    try { window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); return 1; } catch (error) { return 0; }
-});
-
-EM_JS(int, furnish_local_storage_remove, (const char* key), {
-    try { window.localStorage.removeItem(UTF8ToString(key)); return 1; } catch (error) { return 0; }
-});
-// clang-format on
-
 namespace furnish {
 
 namespace {
-// Takes over a text the JavaScript side allocated.
-struct OwnedText {
-    char* text;
-    explicit OwnedText(char* owned) : text(owned) {}
-    ~OwnedText() { std::free(text); }
-    OwnedText(const OwnedText&) = delete;
-    OwnedText& operator=(const OwnedText&) = delete;
-    explicit operator bool() const { return text != nullptr; }
-};
-
 std::string ItemName(std::string_view key) {
     std::string name(LocalStorageKeyValueStore::PREFIX);
     name += key;
@@ -130,21 +64,15 @@ LocalStorageKeyValueStore::StoredValue LocalStorageKeyValueStore::Decode(std::st
 
 std::unique_ptr<LocalStorageKeyValueStore> LocalStorageKeyValueStore::Open() {
     std::unique_ptr<LocalStorageKeyValueStore> store(new LocalStorageKeyValueStore());
-    if (OwnedText refusal{furnish_local_storage_probe()}) {
+    if (std::optional<std::string> refusal = LocalStorage::Refusal()) {
         Log::Warning("the browser refuses local storage ({}); progress is kept for this visit only",
-                     refusal.text);
+                     *refusal);
         return store;
     }
     store->_durable = true;
-    const int count = furnish_local_storage_count();
-    for (int index = 0; index < count; ++index) {
-        OwnedText name{furnish_local_storage_key(index)};
-        if (!name || std::string_view(name.text).substr(0, PREFIX.size()) != PREFIX) {
-            continue;
-        }
-        OwnedText value{furnish_local_storage_get(name.text)};
-        if (value) {
-            store->_entries.insert_or_assign(std::string(name.text + PREFIX.size()), Decode(value.text));
+    for (const std::string& name : LocalStorage::NamesStartingWith(PREFIX)) {
+        if (std::optional<std::string> value = LocalStorage::Get(name)) {
+            store->_entries.insert_or_assign(name.substr(PREFIX.size()), Decode(*value));
         }
     }
     Log::Debug("local storage: {} stored values", store->_entries.size());
@@ -214,17 +142,8 @@ void LocalStorageKeyValueStore::DeleteAll() {
 
 bool LocalStorageKeyValueStore::WritePending() {
     if (_wipePending) {
-        // Removing shifts the indices, so the names are gathered first.
-        std::vector<std::string> names;
-        const int count = furnish_local_storage_count();
-        for (int index = 0; index < count; ++index) {
-            OwnedText name{furnish_local_storage_key(index)};
-            if (name && std::string_view(name.text).substr(0, PREFIX.size()) == PREFIX) {
-                names.emplace_back(name.text);
-            }
-        }
-        for (const std::string& name : names) {
-            if (!furnish_local_storage_remove(name.c_str())) {
+        for (const std::string& name : LocalStorage::NamesStartingWith(PREFIX)) {
+            if (!LocalStorage::Remove(name)) {
                 return false;
             }
         }
@@ -233,8 +152,7 @@ bool LocalStorageKeyValueStore::WritePending() {
     while (!_dirty.empty()) {
         const std::string& key = _dirty.back();
         const auto found = _entries.find(key);
-        if (found != _entries.end() &&
-            !furnish_local_storage_set(ItemName(key).c_str(), Encode(found->second).c_str())) {
+        if (found != _entries.end() && !LocalStorage::Set(ItemName(key), Encode(found->second))) {
             return false;
         }
         _dirty.pop_back();
