@@ -11,7 +11,11 @@
 
 #include <fmt/format.h>
 
-#ifndef __EMSCRIPTEN__
+#include <algorithm>
+
+#ifdef __EMSCRIPTEN__
+#include "services/analytics/LocalStorageEventQueueStorage.h"
+#else
 #include "services/analytics/SqliteEventQueueStorage.h"
 #endif
 
@@ -83,13 +87,19 @@ Result<void> AdsAndAnalyticsSetup::Prepare(const Settings& settings, Engine& eng
             }
         }
     }
-#else
-    (void)inMemory;
 #endif
-    _analytics = std::make_unique<analytics::AnalyticsServices>(
+    analytics::AnalyticsSettings analyticsSettings =
         AnalyticsSettingsFrom(settings.Get<ProductAnalyticsSection>(), settings.Get<AttributionSection>(),
-                              settings.Get<EngineAnalyticsSection>(), queue),
-        http, std::move(storage), store, FURNISH_VERSION_TEXT);
+                              settings.Get<EngineAnalyticsSection>(), queue);
+#ifdef __EMSCRIPTEN__
+    if (!inMemory) {
+        storage = analytics::LocalStorageEventQueueStorage::Open();
+    }
+    analyticsSettings.queueByteCap =
+        std::min(analyticsSettings.queueByteCap, analytics::LocalStorageEventQueueStorage::MAX_QUEUE_BYTES);
+#endif
+    _analytics = std::make_unique<analytics::AnalyticsServices>(analyticsSettings, http, std::move(storage),
+                                                                store, FURNISH_VERSION_TEXT);
     _exitFlushSeconds = queue.exitFlushSeconds;
     analytics::AnalyticsServices::Install(_analytics.get());
     analytics::AnalyticsServices* services = _analytics.get();

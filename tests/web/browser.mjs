@@ -19,7 +19,9 @@ const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
                 ".data": "application/octet-stream", ".png": "image/png" };
 
 // Serves the page folder; resolves to { url, requests, close }. `requests` lists every path asked for.
-export async function servePage() {
+// `post(path, body, response)`, when given, answers the POST requests (the services' collectors, on
+// the page's own origin so the browser asks no CORS questions).
+export async function servePage({ post } = {}) {
   if (!existsSync(path.join(PAGE_DIR, "index.html"))) {
     throw new Error(`no web build at ${PAGE_DIR}: run cmake --preset web && cmake --build --preset web`);
   }
@@ -27,6 +29,12 @@ export async function servePage() {
   const server = createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
     requests.push(name);
+    if (request.method === "POST" && post) {
+      const chunks = [];
+      for await (const chunk of request) chunks.push(chunk);
+      post(name, Buffer.concat(chunks).toString("utf8"), response);
+      return;
+    }
     const file = path.join(PAGE_DIR, name === "/" ? "index.html" : name);
     if (!file.startsWith(PAGE_DIR + path.sep)) {
       response.writeHead(403).end();

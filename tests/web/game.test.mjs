@@ -1,7 +1,8 @@
 // The web build in a phone's browser: level 1 played by touch alone through
 // the page, the progress kept over a reload, the test ad after level 3, the
 // canvas through a rotation, the loading bar, the main screen against its
-// golden picture, the mouse on a desktop browser, and the page's answers to a
+// golden picture, the mouse on a desktop browser, the analytics events kept
+// over a closed tab while the services refuse them, and the page's answers to a
 // browser without storage or without WebGL 2.
 
 import { test, before, after } from "node:test";
@@ -10,11 +11,13 @@ import path from "node:path";
 import { servePage, launch, openPage, waitForStart, PHONE, Finger, aim, trace, waitForTrace, nextFrame,
          GOLDEN_DIR } from "./browser.mjs";
 import { expectLikeGolden } from "./pictures.mjs";
+import { Collectors, eventKey } from "./collectors.mjs";
 
 let server;
 let browser;
+const collectors = new Collectors();
 before(async () => {
-  server = await servePage();
+  server = await servePage({ post: collectors.post });
   browser = await launch();
 });
 after(async () => {
@@ -155,6 +158,74 @@ test("the interstitial test ad after level 3's result closes by touch, and every
   await context.close();
 });
 
+// The analytics queue as the page's localStorage holds it: each event's key, by service.
+const storedQueue = (page) => page.evaluate(() => {
+  const index = localStorage.getItem("furnish-analytics/index");
+  if (!index) return [];
+  return index.split(" ").slice(2).map((id) => {
+    const text = localStorage.getItem(`furnish-analytics/e${id}`);
+    const newline = text.indexOf("\n");
+    return { service: text.slice(0, newline), payload: text.slice(newline + 1) };
+  });
+});
+
+test("analytics events the services refused outlive the closed tab and arrive once each on the next visit, and " +
+     "a foreign queue item is set aside", async () => {
+  const context = await browser.newContext(PHONE);
+  const settings = collectors.settings(server.url.replace(/\/$/, ""));
+  await context.addInitScript(({ settings }) => {
+    window.furnishSettings = settings;
+    // Only the first visit finds the foreign index and a stray item; the next must find the game's own.
+    if (!localStorage.getItem("test/seeded")) {
+      localStorage.setItem("test/seeded", "1");
+      localStorage.setItem("furnish-analytics/index", "{not a queue}");
+      localStorage.setItem("furnish-analytics/e1", "junk");
+    }
+  }, { settings });
+  const { page, problems, warnings } = await openPage(context);
+  collectors.refusing = true;
+  const requestsBefore = collectors.received.length;
+  await page.goto(server.url + "?trace");
+  assert.equal((await waitForStart(page)).state, "ready");
+  assert.equal(warnings.filter((text) => text.includes("is not a queue index")).length, 1);
+  const finger = await Finger.on(page);
+  await acceptConsent(page, finger);
+  await finger.tap(await aim(page, "start"));
+  await waitForTrace(page, "the game screen", shown("Game"));
+
+  // Every service has been asked and has refused; what was recorded waits in localStorage.
+  const refusedServices = () => new Set(collectors.received.slice(requestsBefore).map((request) => request.service));
+  await waitForTrace(page, "a refused upload at every service", () => refusedServices().size === 3);
+  await nextFrame(page, 2);
+  const stored = await storedQueue(page);
+  for (const service of ["product", "attribution", "collector"]) {
+    assert.ok(stored.some((event) => event.service === service && event.payload.includes("Level_start")),
+              `no Level_start for ${service} is stored`);
+  }
+  const queued = stored.map((event) => eventKey(event.service, event.payload));
+  const refused = collectors.received.slice(requestsBefore).flatMap((request) => request.keys);
+  assert.deepEqual(refused.filter((key) => !queued.includes(key)), [], "a refused event left the stored queue");
+
+  // The tab closes before anything got through (so no answer is lost); the next visit sends it all.
+  await page.close();
+  collectors.refusing = false;
+  const again = await openPage(context);
+  await again.page.goto(server.url + "?trace");
+  assert.equal((await waitForStart(again.page)).state, "ready");
+  const missing = () => queued.filter((key) => !collectors.delivered().includes(key));
+  await waitForTrace(again.page, "the events of the last visit", () => missing().length === 0);
+  await nextFrame(again.page, 30);
+  const delivered = collectors.delivered();
+  const twice = delivered.filter((key, index) => delivered.indexOf(key) !== index);
+  assert.deepEqual(twice, [], "an event arrived twice");
+  const left = (await storedQueue(again.page)).map((event) => eventKey(event.service, event.payload));
+  assert.deepEqual(left.filter((key) => queued.includes(key)), [], "delivered events are still stored");
+  // The browser itself reports each refused request as a console error.
+  assert.deepEqual(problems.filter((text) => !text.includes("status of 500")), []);
+  assert.deepEqual(again.problems, []);
+  await context.close();
+});
+
 test("the canvas follows the phone turned to landscape and back, and touches still land", async () => {
   const context = await browser.newContext(PHONE);
   const { page, problems } = await openPage(context);
@@ -245,7 +316,7 @@ test("a desktop browser plays with the mouse", async () => {
   await context.close();
 });
 
-test("a browser that refuses storage still runs the game, and says so once", async () => {
+test("a browser that refuses storage still runs the game, and its store and analytics queue each say so once", async () => {
   const context = await browser.newContext(PHONE);
   await context.addInitScript(() => {
     Object.defineProperty(window, "localStorage", {
@@ -260,6 +331,7 @@ test("a browser that refuses storage still runs the game, and says so once", asy
   await finger.tap(await aim(page, "start"));
   await waitForTrace(page, "the game screen", shown("Game"));
   assert.equal(warnings.filter((text) => text.includes("refuses local storage")).length, 1);
+  assert.equal(warnings.filter((text) => text.includes("analytics queue: no local storage")).length, 1);
   assert.deepEqual(problems, []);
   await context.close();
 });
