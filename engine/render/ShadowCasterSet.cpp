@@ -24,14 +24,19 @@ bool ShadowCasterSet::SameAs(const ShadowCasterSet& other) const {
     return true;
 }
 
-bool ShadowCasterSet::SameLightAndCount(const ShadowCasterSet& other) const {
-    return _lightDirection == other._lightDirection && _casters.size() == other._casters.size();
+bool ShadowCasterSet::SameLight(const ShadowCasterSet& other) const {
+    return _lightDirection == other._lightDirection;
 }
 
-bool ShadowCasterSet::SameCaster(std::size_t position, const ShadowCasterSet& other) const {
-    assert(position < _casters.size() && position < other._casters.size());
+bool ShadowCasterSet::SameLightAndCount(const ShadowCasterSet& other) const {
+    return SameLight(other) && _casters.size() == other._casters.size();
+}
+
+bool ShadowCasterSet::SameCaster(std::size_t position, const ShadowCasterSet& other,
+                                 std::size_t otherPosition) const {
+    assert(position < _casters.size() && otherPosition < other._casters.size());
     const Caster& mine = _casters[position];
-    const Caster& theirs = other._casters[position];
+    const Caster& theirs = other._casters[otherPosition];
     return mine.mesh == theirs.mesh && mine.revision == theirs.revision && SameBits(mine.world, theirs.world);
 }
 

@@ -27,10 +27,16 @@ public:
     std::size_t Count() const { return _casters.size(); }
     // Whether both sets hold the same light and the same casters in the same order, exactly.
     bool SameAs(const ShadowCasterSet& other) const;
+    // Whether both sets have the same light.
+    bool SameLight(const ShadowCasterSet& other) const;
     // Whether both sets have the same light and as many casters, so casters compare by position.
     bool SameLightAndCount(const ShadowCasterSet& other) const;
     // Whether the caster at a position is the same in both sets; both must have that many.
-    bool SameCaster(std::size_t position, const ShadowCasterSet& other) const;
+    bool SameCaster(std::size_t position, const ShadowCasterSet& other) const {
+        return SameCaster(position, other, position);
+    }
+    // Whether the caster at a position is the one at another position of the other set.
+    bool SameCaster(std::size_t position, const ShadowCasterSet& other, std::size_t otherPosition) const;
     // Exchanges the contents (and buffers) of two sets.
     void Swap(ShadowCasterSet& other) noexcept;
 

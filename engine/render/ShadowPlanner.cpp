@@ -7,6 +7,30 @@
 
 namespace furnish {
 
+namespace {
+
+constexpr std::size_t NO_CASTER = SIZE_MAX;
+
+// By caster, the position of the caster of the same render-list draw in an earlier set, or
+// NO_CASTER. Items that fade stop casting without moving, so casters are matched by their
+// draw, not by their position among the casters. Both lists rise: casters are added in the
+// order of the list.
+void MatchDraws(const std::vector<std::uint32_t>& draws, const std::vector<std::uint32_t>& earlier,
+                std::vector<std::size_t>& matched) {
+    matched.assign(draws.size(), NO_CASTER);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        while (k < earlier.size() && earlier[k] < draws[i]) {
+            ++k;
+        }
+        if (k < earlier.size() && earlier[k] == draws[i]) {
+            matched[i] = k;
+        }
+    }
+}
+
+} // namespace
+
 ShadowPlanner::ShadowPlanner(const MeshLibrary& meshes, int mapSize) : _meshes(meshes), _map(mapSize) {}
 
 void ShadowPlanner::BeginFrame(const Vec3& lightDirection) {
@@ -80,10 +104,14 @@ void ShadowPlanner::PlanStaticLayer(const Vec3& lightDirection, bool settle, Sha
         // is (a rug dragged while the rest stand faded and cast nothing). Once the scene
         // keeps still for a while they are folded back in.
         _wasMoving.swap(_moving);
+        // A caster that has just started casting (an item no longer faded) stands where it
+        // stood, so it joins the layer.
         _moving.assign(_casters.Count(), false);
-        if (!settle && _casters.SameLightAndCount(_previousCasters)) {
+        if (!settle && _casters.SameLight(_previousCasters)) {
+            MatchDraws(_casterDraws, _previousDraws, _matched);
             for (std::size_t i = 0; i < _casters.Count(); ++i) {
-                _moving[i] = !_casters.SameCaster(i, _previousCasters);
+                _moving[i] =
+                    _matched[i] != NO_CASTER && !_casters.SameCaster(i, _previousCasters, _matched[i]);
             }
         }
         // Framed around where shadows can land as well as what throws them, so a caster
@@ -98,11 +126,12 @@ void ShadowPlanner::PlanStaticLayer(const Vec3& lightDirection, bool settle, Sha
         // the faded items out of the casters, and puts them back when it is let go).
         if (!_mapValid || !_map.StillFits(lightDirection, framed)) {
             _map.Fit(lightDirection, framed);
-        } else if (_casters.SameLightAndCount(_staticCasters) && _wasMoving.size() == _casters.Count()) {
+        } else if (_casters.SameLight(_staticCasters) && _wasMoving.size() == _staticCasters.Count()) {
             PlanStaticTexels(pass);
         }
         _staticCasters = _casters;
         _staticBoxes = _casterBoxes;
+        _staticDraws = _casterDraws;
     }
     for (CasterKey& key : _keys) {
         key.moving = _moving[key.caster];
@@ -111,17 +140,29 @@ void ShadowPlanner::PlanStaticLayer(const Vec3& lightDirection, bool settle, Sha
 
 void ShadowPlanner::PlanStaticTexels(ShadowPass& pass) {
     // With the light's view kept, the static layer changes only where a caster joined it, left
-    // it or moved in it, where it was and where it is; elsewhere its depth stays right.
+    // it or moved in it, where it was and where it is; elsewhere its depth stays right. A caster
+    // joins or leaves it also by starting or stopping to cast (an item faded or no longer).
+    MatchDraws(_casterDraws, _staticDraws, _matched);
+    _staticMatched.assign(_staticCasters.Count(), false);
     PixelRect texels;
     for (std::size_t i = 0; i < _casters.Count(); ++i) {
-        const bool was = !_wasMoving[i];
+        const std::size_t k = _matched[i];
+        const bool was = k != NO_CASTER && !_wasMoving[k];
         const bool is = !_moving[i];
-        const bool same = _casters.SameCaster(i, _staticCasters);
+        const bool same = k != NO_CASTER && _casters.SameCaster(i, _staticCasters, k);
+        if (k != NO_CASTER) {
+            _staticMatched[k] = true;
+        }
         if (was && (!is || !same)) {
-            texels = PixelRect::Bounding(texels, _map.TexelsOf(_staticBoxes[i]));
+            texels = PixelRect::Bounding(texels, _map.TexelsOf(_staticBoxes[k]));
         }
         if (is && (!was || !same)) {
             texels = PixelRect::Bounding(texels, _map.TexelsOf(_casterBoxes[i]));
+        }
+    }
+    for (std::size_t k = 0; k < _staticCasters.Count(); ++k) {
+        if (!_staticMatched[k] && !_wasMoving[k]) {
+            texels = PixelRect::Bounding(texels, _map.TexelsOf(_staticBoxes[k]));
         }
     }
     pass.partialStaticLayer = true;
@@ -174,6 +215,7 @@ void ShadowPlanner::MapDrawn() {
 
 void ShadowPlanner::EndFrame() {
     _previousCasters.Swap(_casters);
+    _previousDraws = _casterDraws;
 }
 
 } // namespace furnish

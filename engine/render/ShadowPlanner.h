@@ -96,6 +96,10 @@ private:
     std::vector<bool> _outsideStaticTexels; // by caster: clear of a partial static pass
     PixelRect _movingTexels;                // where the moving casters lie in the map last drawn
     std::vector<std::uint32_t> _casterDraws;
+    std::vector<std::uint32_t> _previousDraws; // by caster of the last frame: its position in the list
+    std::vector<std::uint32_t> _staticDraws;   // ... when the static layer was drawn
+    std::vector<std::size_t> _matched;         // by caster: the same draw's caster in an earlier set
+    std::vector<bool> _staticMatched;          // by caster of the static layer: still a caster
     bool _mapValid = false;
     std::uint32_t _staticLayerGeneration = 0;
     AxisBox _casterBounds;

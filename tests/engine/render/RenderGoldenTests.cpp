@@ -217,6 +217,36 @@ TEST_F(RenderGolden, WhileOneItemMovesOnlyItIsDrawnIntoTheShadowMap) {
     RenderTestContext whole(160, 160);
     ASSERT_TRUE(whole.IsReady()) << whole.Error();
     EXPECT_LT(GoldenImage::MismatchFraction(whole.Render(stillOneMoved(whole)), patched, 0), 1e-9);
+
+    // Boxes that stop or start casting where they stand (an item fading, or no longer) leave or
+    // join the static layer by their place in the list, not among the casters: the layer is
+    // drawn again only around them, with the casters that reach there.
+    struct Step {
+        const char* what;
+        bool sageCasts;
+        bool mustardCasts;
+        int castersDrawn;
+    };
+    const Step steps[] = {
+        {"the moving sage box stops casting: the layer keeps", false, true, 0},
+        {"the mustard box too", false, false, 0},
+        {"the sage box casts again", true, false, 1},
+        {"the sage box stops as the mustard one starts, across the map", false, true, 2},
+        {"both cast", true, true, 1},
+    };
+    for (const Step& step : steps) {
+        const auto stepped = [&](RenderTestContext& context) {
+            RenderList list = stillOneMoved(context);
+            list.meshes[1].castsShadow = step.sageCasts;
+            list.meshes[2].castsShadow = step.mustardCasts;
+            return list;
+        };
+        const Image image = Context().Render(stepped(Context()));
+        const RenderStats& stats = Context().renderer().LastFrameStats();
+        EXPECT_TRUE(stats.shadowMapDrawn) << step.what;
+        EXPECT_EQ(stats.shadowCastersDrawn, step.castersDrawn) << step.what;
+        EXPECT_LT(GoldenImage::MismatchFraction(whole.Render(stepped(whole)), image, 0), 1e-9) << step.what;
+    }
 }
 
 TEST_F(RenderGolden, OnlyShadowReceiversAreDarkened) {
