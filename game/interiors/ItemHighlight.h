@@ -25,15 +25,17 @@ public:
     static bool LiftTurnsOthersTranslucent(const InteriorObjectController* lifted);
 
     // The others do not all switch in the frame of the lift or the release: they switch in
-    // SWITCH_BATCHES batches, one a frame from the frame after it, nearest the lifted item
-    // first, so the redraw of the room (their look changes and the shadows they cast and took
-    // come and go) is spread over a few frames instead of landing in the one that also takes
+    // SWITCH_BATCHES batches, one a frame from the frame after it, the nearest to the lifted
+    // item first and the rest round it, so the redraw of the room (their look changes and the shadows they
+    // cast and took come and go) is spread over a few frames instead of landing in the one that also takes
     // the lifted item out of what keeps still. The switch to translucent is made before the
     // fade begins (ShaderTest holds it back until the last batch), at full opacity, so it shows
     // as little as the shadows going.
     static constexpr int SWITCH_BATCHES = 8;
     // Frames after the lift or release of the other item at which this item switches, 1 to
-    // SWITCH_BATCHES: its place among the activated items beside it by distance across the floor.
+    // SWITCH_BATCHES. Among the activated items, the nearest share of them across the floor
+    // switch first; the others follow by their bearing from the lifted item, so the items of a
+    // batch stand together.
     static int SwitchDelayFrames(const InteriorObjectController& item,
                                  const InteriorObjectController& lifted);
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace furnish;
@@ -281,43 +282,61 @@ TEST(Highlight, FloorGroupBordersRunBetweenCellsOfDifferentGroupsWhileAFloorItem
     EXPECT_FALSE(drawn->ActiveSelf());
 }
 
-TEST(Highlight, TheOthersSwitchABatchAFrameNearestTheLiftedItemFirstAndAllBeforeTheFade) {
+TEST(Highlight, TheOthersSwitchABatchAFrameNearestTheLiftedItemFirstInBatchesOfNeighbours) {
     InteriorsTestContext context;
     FurnishedRoom room(context);
-    // A row of stools at growing distances from where the rug is lifted; each batch holds the
-    // nearest of those left, and the lifted rug is solid from the first frame.
-    std::vector<InteriorObjectController*> row;
-    for (int i = 0; i < 2 * ItemHighlight::SWITCH_BATCHES; ++i) {
-        row.push_back(
+    // A stool on the rug, and two rows of stools at like distances on either side of it: a
+    // batch that took one stool from each side, as an order by distance alone would, changes
+    // nearly the whole room in its frame. The lifted rug is solid from the first frame.
+    const Vec3 rugAt = room.rug->Owner().Position();
+    std::vector<InteriorObjectController*> stools;
+    for (int i = 0; i < 2 * ItemHighlight::SWITCH_BATCHES + 1; ++i) {
+        stools.push_back(
             context.AddItem<InteriorObjectGeneralController>(fmt::format("Stool{}", i), {0.4f, 0.5f, 0.4f}));
-        row.back()->Activate();
-        row.back()->Owner().SetPosition({-3.0f + 0.3f * static_cast<float>(i), 0.0f, 2.5f});
+        stools.back()->Activate();
+        // Where it stands and where its model shows, as a drop puts them.
+        const float side = i % 2 == 0 ? 1.0f : -1.0f;
+        const Vec3 at = rugAt + Vec3(side * 0.3f * static_cast<float>((i + 1) / 2), 0, 0.1f);
+        stools.back()->Owner().SetPosition(at);
+        stools.back()->MovingTransform()->SetPosition(at);
     }
-    context.Lift(*room.rug, {2.1f, 0, 2.1f});
+    const auto sideOf = [&](std::size_t stool) {
+        return stools[stool]->Owner().Position().x > rugAt.x;
+    };
+    context.Lift(*room.rug, rugAt);
+    const Vec3 liftedAt = room.rug->Owner().Position();
+    ASSERT_LT(glm::distance(Vec2(liftedAt.x, liftedAt.z), Vec2(rugAt.x, rugAt.z)), 0.05f)
+        << "lifted where it lay";
     for (const bool lifted : {true, false}) {
         SCOPED_TRACE(lifted ? "lift" : "release");
-        std::vector<int> switchedIn(row.size(), -1);
+        std::vector<int> switchedIn(stools.size(), -1);
         for (int frame = 0; frame <= ItemHighlight::SWITCH_BATCHES; ++frame) {
             EXPECT_EQ(ShaderOf(*room.rug), Solid()) << frame;
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                if (switchedIn[i] < 0 && (ShaderOf(*row[i]) == Translucent()) == lifted) {
+            for (std::size_t i = 0; i < stools.size(); ++i) {
+                if (switchedIn[i] < 0 && (ShaderOf(*stools[i]) == Translucent()) == lifted) {
                     switchedIn[i] = frame;
                 }
             }
             context.RunFrames();
         }
-        // Nothing in the frame of the lift or release itself, then nearest first (the row runs
-        // from far to near), the switching items (the row, the sofa, the chair and the mirror)
-        // spread evenly over the batches, and all of them by the last.
-        EXPECT_EQ(switchedIn.back(), 1);
-        EXPECT_TRUE(std::is_sorted(switchedIn.rbegin(), switchedIn.rend()));
-        for (int frame = 1; frame <= ItemHighlight::SWITCH_BATCHES; ++frame) {
-            const int switching = static_cast<int>(row.size()) + 3;
-            const int perBatch =
-                (switching + ItemHighlight::SWITCH_BATCHES - 1) / ItemHighlight::SWITCH_BATCHES;
-            EXPECT_LE(std::count(switchedIn.begin(), switchedIn.end(), frame), perBatch) << frame;
-        }
+        // Nothing in the frame of the lift or release itself, then the stool on the rug; the
+        // switching items (the stools, the sofa, the chair and the mirror) spread evenly over
+        // the batches, all of them by the last, and no later batch holding both sides.
+        EXPECT_EQ(switchedIn.front(), 1);
         EXPECT_EQ(std::count(switchedIn.begin(), switchedIn.end(), -1), 0);
+        const int switching = static_cast<int>(stools.size()) + 3;
+        const int perBatch = (switching + ItemHighlight::SWITCH_BATCHES - 1) / ItemHighlight::SWITCH_BATCHES;
+        for (int frame = 1; frame <= ItemHighlight::SWITCH_BATCHES; ++frame) {
+            EXPECT_LE(std::count(switchedIn.begin(), switchedIn.end(), frame), perBatch) << frame;
+            std::vector<bool> sides;
+            for (std::size_t i = 1; i < stools.size(); ++i) {
+                if (switchedIn[i] == frame && frame > 1) {
+                    sides.push_back(sideOf(i));
+                }
+            }
+            EXPECT_TRUE(std::adjacent_find(sides.begin(), sides.end(), std::not_equal_to<>()) == sides.end())
+                << frame;
+        }
         if (lifted) {
             room.rug->OnPointerUp(context.lastPointer); // the release's own frame is the first looked at
         }
