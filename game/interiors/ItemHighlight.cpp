@@ -1,5 +1,6 @@
 #include "game/interiors/ItemHighlight.h"
 
+#include "engine/core/Time.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/Shader.h"
 #include "engine/scene/SceneObject.h"
@@ -7,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace furnish {
@@ -96,11 +99,14 @@ std::vector<int> CompactRuns(const std::vector<Switching>& items, int batches, i
 }
 } // namespace
 
-int ItemHighlight::SwitchDelayFrames(const InteriorObjectController& item,
-                                     const InteriorObjectController& lifted) {
+namespace {
+// The frame at which each switching item of the room switches, 1 to SWITCH_BATCHES.
+using SwitchPlan = std::vector<std::pair<const InteriorObjectController*, int>>;
+
+SwitchPlan PlanSwitches(const InteriorObjectController& lifted) {
     const SceneObject* room = lifted.Owner().Parent();
     if (!room) {
-        return 1;
+        return {};
     }
     // Only the items with a model of their own switch; the lifted one and those still in their
     // box take no place in the order.
@@ -123,17 +129,18 @@ int ItemHighlight::SwitchDelayFrames(const InteriorObjectController& item,
         return a.distance < b.distance || (a.distance == b.distance && std::less<>()(a.item, b.item));
     };
     std::sort(switching.begin(), switching.end(), nearer);
-    const int first = (count + SWITCH_BATCHES - 1) / SWITCH_BATCHES;
-    const auto mine =
-        std::find_if(switching.begin(), switching.end(), [&](const Switching& s) { return s.item == &item; });
-    if (mine == switching.end() || mine - switching.begin() < first) {
-        return 1; // first, or not one of the switching items at all
+    const int first = (count + ItemHighlight::SWITCH_BATCHES - 1) / ItemHighlight::SWITCH_BATCHES;
+    SwitchPlan plan;
+    for (int i = 0; i < first; ++i) {
+        plan.emplace_back(switching[static_cast<std::size_t>(i)].item, 1);
+    }
+    if (first == count) {
+        return plan;
     }
     // The rest follow round the lifted item, from the widest empty angle on, in runs of
     // neighbours: a batch's frame redraws the room and its still shadows inside one rectangle
     // round what the batch changed, and a batch of items far apart (as two at a like distance
     // on either side of the lifted item would be) makes that nearly the whole room.
-    const Switching self = *mine;
     std::vector<Switching> rest(switching.begin() + first, switching.end());
     for (Switching& other : rest) {
         const Vec2 apart = other.box.FloorCenter() - Vec2(liftedAt.x, liftedAt.z);
@@ -152,12 +159,39 @@ int ItemHighlight::SwitchDelayFrames(const InteriorObjectController& item,
         }
     }
     std::rotate(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(widest), rest.end());
-    const int batches = std::min(SWITCH_BATCHES - 1, others);
+    const int batches = std::min(ItemHighlight::SWITCH_BATCHES - 1, others);
     const std::vector<int> starts = CompactRuns(rest, batches, (others + batches - 1) / batches);
-    const auto place = static_cast<int>(
-        std::find_if(rest.begin(), rest.end(), [&](const Switching& s) { return s.item == self.item; }) -
-        rest.begin());
-    return 1 + static_cast<int>(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin());
+    for (int place = 0; place < others; ++place) {
+        const auto batch = std::upper_bound(starts.begin(), starts.end(), place) - starts.begin();
+        plan.emplace_back(rest[static_cast<std::size_t>(place)].item, 1 + static_cast<int>(batch));
+    }
+    return plan;
+}
+} // namespace
+
+int ItemHighlight::SwitchDelayFrames(const InteriorObjectController& item,
+                                     const InteriorObjectController& lifted) {
+    // Every item of the room asks in the same frame, as the lift or release reaches it: the plan
+    // is made once for them all and made again when another item is lifted, in another frame, or
+    // when an item it does not know asks.
+    struct LastPlan {
+        const InteriorObjectController* lifted = nullptr;
+        std::uint64_t frame = 0;
+        Vec3 liftedAt{0.0f};
+        SwitchPlan delays;
+    };
+    static LastPlan last;
+    const auto find = [&item] {
+        return std::find_if(last.delays.begin(), last.delays.end(),
+                            [&item](const auto& entry) { return entry.first == &item; });
+    };
+    const Vec3 liftedAt = lifted.Owner().Position();
+    if (last.lifted != &lifted || last.frame != Time::FrameCount() || last.liftedAt != liftedAt ||
+        find() == last.delays.end()) {
+        last = {&lifted, Time::FrameCount(), liftedAt, PlanSwitches(lifted)};
+    }
+    const auto found = find();
+    return found == last.delays.end() ? 1 : found->second; // 1: not one of the switching items
 }
 
 void ItemHighlight::SetTranslucent(const SceneObject& model, bool translucent) {
