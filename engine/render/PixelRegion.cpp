@@ -94,4 +94,12 @@ std::int64_t PixelRegion::Area() const {
     return area;
 }
 
+bool PixelRegion::Overlaps(const PixelRect& rect) const {
+    return std::any_of(
+        _rects.begin(), _rects.begin() + static_cast<std::ptrdiff_t>(_count), [&](const PixelRect& part) {
+            return !rect.Empty() && rect.x < part.x + part.width && part.x < rect.x + rect.width &&
+                   rect.y < part.y + part.height && part.y < rect.y + rect.height;
+        });
+}
+
 } // namespace furnish

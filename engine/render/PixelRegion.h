@@ -37,6 +37,8 @@ public:
     // The pixels of the rectangles, counting those where they overlap once per rectangle.
     std::int64_t Area() const;
     bool Empty() const { return _count == 0; }
+    // Whether a rectangle shares a pixel with one of the rectangles.
+    bool Overlaps(const PixelRect& rect) const;
 
 private:
     std::array<PixelRect, MAX_RECTS + 1> _rects{};

@@ -294,14 +294,11 @@ void Renderer::BuildInstances(const RenderList& list, const RenderTarget& target
     if (cache.drawCache && cache.patchCache) {
         // A patch draws only inside itself, so only what reaches into it: the GL would shade
         // and bin every vertex of the rest for nothing.
+        const PixelRegion patch = cache.patchMasked ? cache.patchParts : PixelRegion(cache.cachePatch);
         const auto reaching = [&](const std::vector<DrawKey>& keys) -> const std::vector<DrawKey>& {
             _patchKeys.clear();
             for (const DrawKey& key : keys) {
-                const PixelRect rect = PixelRectOf(glm::clamp(key.screen, -1.0f, 1.0f), target);
-                if (rect.x < cache.cachePatch.x + cache.cachePatch.width &&
-                    cache.cachePatch.x < rect.x + rect.width &&
-                    rect.y < cache.cachePatch.y + cache.cachePatch.height &&
-                    cache.cachePatch.y < rect.y + rect.height) {
+                if (patch.Overlaps(PixelRectOf(glm::clamp(key.screen, -1.0f, 1.0f), target))) {
                     _patchKeys.push_back(key);
                 }
             }
@@ -623,17 +620,34 @@ void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target,
         DrawSprites(list, frame, &_viewCache.SpritesJoining());
         glDisable(GL_BLEND);
     }
+    const PixelRect& patch = cache.cachePatch;
     if (cache.patchCache) {
-        if (cache.cachePatch.Empty()) {
+        if (patch.Empty()) {
             return;
         }
         // Only where the cache's pixels change; the draws are the same as for a whole one.
         glEnable(GL_SCISSOR_TEST);
-        glScissor(cache.cachePatch.x, cache.cachePatch.y, cache.cachePatch.width, cache.cachePatch.height);
+        glScissor(patch.x, patch.y, patch.width, patch.height);
     }
     glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
     glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cache.patchCache && cache.patchMasked) {
+        // Cleared part by part, with the stencil marking them; the draws pass only there.
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glClearStencil(1);
+        for (const PixelRect& part : cache.patchParts.Rects()) {
+            glScissor(part.x, part.y, part.width, part.height);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        }
+        glClearStencil(0);
+        glScissor(patch.x, patch.y, patch.width, patch.height);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 1, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     // Lit by the static layer alone: the moving casters' shadows are drawn over the copy.
     glActiveTexture(GL_TEXTURE0 + SHADOW_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, _shadows->Map().StaticTexture());
@@ -645,6 +659,7 @@ void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target,
     DrawUi(list, target, &_viewCache.UiBaked());
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
     glEnable(GL_CULL_FACE);
 }
 

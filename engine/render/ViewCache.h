@@ -30,6 +30,8 @@ public:
     // Copies the colour inside one rectangle and the depth inside another into the target,
     // and binds the target. False when the GL refused the copy (left bound to the target).
     bool CopyInto(const RenderTarget& target, const PixelRect& color, const PixelRect& depth) const;
+    // True when the buffers have a stencil, which can limit a patch to parts of its rectangle.
+    bool HasStencil() const { return (_depthBits & GL_STENCIL_BUFFER_BIT) != 0; }
 
 private:
     void Release();

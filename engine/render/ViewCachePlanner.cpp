@@ -322,6 +322,11 @@ bool ViewCachePlanner::PlanCachePatch(const RenderList& list, const RenderTarget
     _plan.cachePatch = patch.x > patch.z ? PixelRect{} : PixelRectOf(glm::clamp(patch, -1.0f, 1.0f), target);
     _plan.spritesJoined =
         joining.x > joining.z ? PixelRect{} : PixelRectOf(glm::clamp(joining, -1.0f, 1.0f), target);
+    // Parts far apart (a rug's two ends, a picture across the room) leave most of their bounding
+    // box unchanged; the stencil keeps the patch's shading to the parts for the price of a few clears.
+    const std::int64_t boxArea = std::int64_t{_plan.cachePatch.width} * _plan.cachePatch.height;
+    _plan.patchMasked = _cache.HasStencil() && _plan.patchParts.Rects().size() > 1 &&
+                        _plan.patchParts.Area() * 4 < boxArea * 3;
     return true;
 }
 

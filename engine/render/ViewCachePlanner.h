@@ -31,10 +31,11 @@ struct ViewCachePlan {
     bool drawCache = false;  // the view cache is drawn again first
     bool patchCache = false; // ... only inside cachePatch, where its pixels changed
     PixelRect cachePatch;
-    PixelRect spritesJoined; // ... and where sprites that joined it are drawn over it
-    PixelRegion patchParts;  // the parts of the patch, where its pixels can change
-    PixelRegion joinedParts; // ... and of the sprites that joined
-    Vec4 shadowRegion{0.0f}; // where moving casters' shadows can fall, device coordinates
+    PixelRect spritesJoined;  // ... and where sprites that joined it are drawn over it
+    PixelRegion patchParts;   // the parts of the patch, where its pixels can change
+    PixelRegion joinedParts;  // ... and of the sprites that joined
+    bool patchMasked = false; // the patch is drawn only in its parts, through the stencil
+    Vec4 shadowRegion{0.0f};  // where moving casters' shadows can fall, device coordinates
     PixelRect liveRect; // where the frame draws over the copy (with the depth test, so its depth is copied)
     PixelRegion liveParts; // ... draw by draw
     // Where the frame draws over a copy into a target that holds the last frame: around what

@@ -102,5 +102,29 @@ TEST(PixelRegion, GrowingKeepsInsideTheTargetAndMergesWhatNowTouches) {
     EXPECT_TRUE(Covers(region, PixelRect{87, 87, 13, 13}));
 }
 
+// Whether a draw reaches a patch of two far parts: the gap between them is no part of it.
+TEST(PixelRegion, OverlapsOnlyWhatSharesAPixelWithAPart) {
+    PixelRegion region;
+    region.Add(PixelRect{0, 0, 10, 10});
+    region.Add(PixelRect{90, 90, 10, 10});
+    ASSERT_EQ(region.Rects().size(), 2u);
+    const struct {
+        PixelRect rect;
+        bool overlaps;
+        const char* what;
+    } cases[] = {
+        {PixelRect{5, 5, 2, 2}, true, "inside a part"},
+        {PixelRect{9, 9, 5, 5}, true, "over a part's corner pixel"},
+        {PixelRect{10, 0, 5, 5}, false, "touching a part's edge from outside"},
+        {PixelRect{40, 40, 20, 20}, false, "in the gap, inside the bounding box"},
+        {PixelRect{0, 0, 100, 100}, true, "over both"},
+        {PixelRect{5, 5, 0, 4}, false, "empty, inside a part"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(region.Overlaps(c.rect), c.overlaps) << c.what;
+    }
+    EXPECT_FALSE(PixelRegion{}.Overlaps(PixelRect{0, 0, 10, 10})) << "an empty region";
+}
+
 } // namespace
 } // namespace furnish
