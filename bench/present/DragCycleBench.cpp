@@ -3,9 +3,10 @@
 // from and the settling after it. The steady frames alone hide the frames where the renderer
 // changes its mind about what keeps still (the first frame of a lift, the fold-in after a
 // drop), and those are the ones a player sees stutter. The iteration's time is its worst
-// frame; the counters give each phase's worst and mean, and what its frames drew again: the
-// pixels that changed (the edge smoothing's work), the frames that redrew the view cache or the
-// shadow map's still layer.
+// frame; the counters give each phase's worst and mean, its typical worst (the costliest
+// frame by its median over the cycles, which a busy machine's stray stalls do not move), and
+// what its frames drew again: the pixels that changed (the edge smoothing's work), the frames
+// that redrew the view cache or the shadow map's still layer.
 
 #include "bench/present/DragCycleBench.h"
 #include "bench/present/FurnishedLevel.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace furnish {
 namespace {
@@ -68,6 +70,10 @@ void DragCycle(benchmark::State& state, FurnishedLevel& game, bool carpet) {
     }
     const int moving = PHASE_FRAMES[FIRST_MOVES] + PHASE_FRAMES[STEADY_DRAG];
     std::array<PhaseTimes, PHASE_COUNT> phases{};
+    // Each frame of the cycle's times over the cycles: a frame's median is what it typically
+    // costs, steadier than the worst of a few cycles on a machine shared with other work.
+    std::vector<std::vector<double>> frameSeconds;
+    std::vector<int> framePhase;
     const auto cycle = [&](auto&& timeFrame) {
         int move = 0;
         for (int phase = 0; phase < PHASE_COUNT; ++phase) {
@@ -107,7 +113,13 @@ void DragCycle(benchmark::State& state, FurnishedLevel& game, bool carpet) {
         }
         game.Settle();
         double worst = 0.0;
+        std::size_t frame = 0;
         cycle([&](int phase, double seconds) {
+            if (frame == frameSeconds.size()) {
+                frameSeconds.emplace_back();
+                framePhase.push_back(phase);
+            }
+            frameSeconds[frame++].push_back(seconds);
             const RenderStats& stats = game.Presenter().LastFrameStats();
             PhaseTimes& times = phases[static_cast<std::size_t>(phase)];
             times.worst = std::max(times.worst, seconds);
@@ -123,6 +135,14 @@ void DragCycle(benchmark::State& state, FurnishedLevel& game, bool carpet) {
         });
         state.SetIterationTime(worst);
     }
+    std::array<double, PHASE_COUNT> typicalWorst{};
+    for (std::size_t frame = 0; frame < frameSeconds.size(); ++frame) {
+        std::vector<double>& times = frameSeconds[frame];
+        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
+                         times.end());
+        double& worst = typicalWorst[static_cast<std::size_t>(framePhase[frame])];
+        worst = std::max(worst, times[times.size() / 2]);
+    }
     const double cycles = static_cast<double>(state.iterations());
     for (int phase = 0; phase < PHASE_COUNT; ++phase) {
         const PhaseTimes& times = phases[static_cast<std::size_t>(phase)];
@@ -130,6 +150,9 @@ void DragCycle(benchmark::State& state, FurnishedLevel& game, bool carpet) {
         const double frames = std::max(times.frames, 1);
         state.counters[fmt::format("{}MaxMs", name)] = times.worst * 1000.0;
         state.counters[fmt::format("{}MeanMs", name)] = times.total * 1000.0 / frames;
+        // The phase's costliest frame, by its median over the cycles.
+        state.counters[fmt::format("{}TypicalMaxMs", name)] =
+            typicalWorst[static_cast<std::size_t>(phase)] * 1000.0;
         // Thousands of pixels: a frame's mean and the most of one frame.
         state.counters[fmt::format("{}ChangedKpx", name)] = times.changedPixels / 1000.0 / frames;
         state.counters[fmt::format("{}MostChangedKpx", name)] = times.mostChangedPixels / 1000.0;
@@ -149,7 +172,7 @@ void RegisterDragCycles(FurnishedLevel& level) {
             carpet ? "DragCycle/Carpet" : "DragCycle/Item",
             [&level, carpet](benchmark::State& state) { DragCycle(state, level, carpet); })
             ->UseManualTime()
-            ->Iterations(3)
+            ->Iterations(9)
             ->Unit(benchmark::kMillisecond);
     }
 }
