@@ -752,10 +752,15 @@ void ViewCachePlanner::ChangedSinceLast(const RenderList& list, const RenderTarg
         const bool wasLive =
             i < _last.sprites.size() && i < _last.spriteLive.size() && _last.spriteLive[i] != 0;
         const bool same = isLive && wasLive && SameSprite(list.sprites[i], _last.sprites[i]);
+        // One drawn over the last frame that joins the cache as it was lands on the same
+        // pixels, and those are in the patch's joined parts, which hug a line far closer than
+        // its bounding box.
+        const bool joinedAsItWas = wasLive && !isLive && _plan.patchCache && i < _spritesJoining.size() &&
+                                   _spritesJoining[i] != 0 && SameSprite(list.sprites[i], _last.sprites[i]);
         if (!same && isLive) {
             add(SpriteRect(list.sprites[i], view));
         }
-        if (!same && wasLive) {
+        if (!same && wasLive && !joinedAsItWas) {
             add(SpriteRect(_last.sprites[i], view));
         }
     }

@@ -570,6 +570,7 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
         float loneBoxX = -1.9f;  // x of the faded box off by itself
         float lineX = -1.0f;     // x of a floor area's line, drawn as a thin solid sprite
         bool line = true;        // the line is shown (it comes with the lift)
+        float draggedY = 0.5f;   // height of the dragged box's middle
     };
     const std::vector<Frame> frames{
         {-0.8f, false, 0.0f, 0, "the first frame is drawn whole", 0.0f, false, -1.9f, -1.0f, false},
@@ -595,7 +596,8 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
         list.meshes.push_back(
             context.Mesh("RoundedCube", Vec3(1.5f, 0.6f, 1.2f), Vec3(0.8f, 1.2f, 0.8f), MUSTARD));
         list.meshes.push_back(context.Mesh("Cylinder", Vec3(-1.2f, 0.3f, 1.0f), Vec3(0.6f), MUSTARD));
-        MeshDraw dragged = context.Mesh("Cube", Vec3(frame.dragged, 0.5f, 0.0f), Vec3(0.5f), TERRACOTTA);
+        MeshDraw dragged =
+            context.Mesh("Cube", Vec3(frame.dragged, frame.draggedY, 0.0f), Vec3(0.5f), TERRACOTTA);
         dragged.receivesShadow = false;
         list.meshes.push_back(dragged);
         if (frame.faded) {
@@ -721,7 +723,19 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
         compare(rest, index++);
     }
     rest.lineX = 1.0f;
+    compare(rest, index++);
+    // A box sunk to below the line's top, over it, keeps the line out of the cache; as the box
+    // rises clear of it, the line joins the cache where it lay, drawn as the frame before drew it.
+    for (int i = 0; i < 12; ++i) {
+        compare(rest, index++);
+    }
+    rest.dragged = 1.0f;
+    rest.draggedY = 0.2f;
+    compare(rest, index++);
+    EXPECT_EQ(cached.renderer().LastFrameStats().cachedSprites, 0) << "the line lies under the sunk box";
+    rest.draggedY = 0.5f;
     compare(rest, index);
+    EXPECT_EQ(cached.renderer().LastFrameStats().cachedSprites, 1) << "the line joins the cache";
 }
 
 TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
