@@ -457,7 +457,7 @@ void ViewCachePlanner::SplitDraws(const RenderList& list, const RenderTarget& ta
     }
     for (std::size_t i = 0; i < list.sprites.size(); ++i) {
         if (i >= _spriteBaked.size() || _spriteBaked[i] == 0) {
-            addPart(SpriteRect(list.sprites[i], view));
+            AddSpriteParts(list.sprites[i], target, view, _plan.liveParts);
         }
     }
     for (const DrawKey& key : _liveTranslucent) {
@@ -758,10 +758,10 @@ void ViewCachePlanner::ChangedSinceLast(const RenderList& list, const RenderTarg
         const bool joinedAsItWas = wasLive && !isLive && _plan.patchCache && i < _spritesJoining.size() &&
                                    _spritesJoining[i] != 0 && SameSprite(list.sprites[i], _last.sprites[i]);
         if (!same && isLive) {
-            add(SpriteRect(list.sprites[i], view));
+            AddSpriteParts(list.sprites[i], target, view, changed);
         }
         if (!same && wasLive && !joinedAsItWas) {
-            add(SpriteRect(_last.sprites[i], view));
+            AddSpriteParts(_last.sprites[i], target, view, changed);
         }
     }
     const Vec2 size(static_cast<float>(target.width), static_cast<float>(target.height));
