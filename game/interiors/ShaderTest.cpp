@@ -39,11 +39,13 @@ void ShaderTest::InteriorObjectControllerOnActivityChanged(InteriorObjectControl
                                                            bool isActive) {
     _currentController = controller;
     _isNeedUpdateObjects = ItemHighlight::LiftTurnsOthersTranslucent(controller);
-    // After a carpet's or wall item's lift the fade waits for the frame after the others' last
-    // batch; a release or any other lift moves it at once.
-    _fadeFrom = isActive && _isNeedUpdateObjects
-                    ? std::optional(Time::FrameCount() + ItemHighlight::SWITCH_BATCHES + 1)
-                    : std::nullopt;
+    // After a carpet's or wall item's lift or release the fade waits for the frame after the
+    // others' last batch: they switch at full opacity on a lift and as they look faded on a
+    // release, so a batch's frame redraws only the items it switches, not every faded item as
+    // the fade moves. Any other lift or release moves it at once.
+    _fadeFrom = _isNeedUpdateObjects ? std::optional(Time::FrameCount() + ItemHighlight::SWITCH_BATCHES + 1)
+                                     : std::nullopt;
+    _fadeTo = isActive;
     if (Animator* animator = _animator.Get(); animator && !_fadeFrom) {
         animator->SetBool(AlphaBool, isActive);
     }
@@ -56,7 +58,7 @@ void ShaderTest::Update() {
     if (_fadeFrom && Time::FrameCount() >= *_fadeFrom) {
         _fadeFrom.reset();
         if (Animator* animator = _animator.Get()) {
-            animator->SetBool(AlphaBool, true);
+            animator->SetBool(AlphaBool, _fadeTo);
         }
     }
     Shader::SetGlobalFloat(Alpha, _alpha);

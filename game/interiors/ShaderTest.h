@@ -8,7 +8,8 @@
 // item is held over a spot where it cannot go, its model is tinted
 // (ItemHighlight.h). The fade of a carpet's or wall item's lift begins once
 // the last batch of other items has turned translucent, so they all switch at
-// full opacity.
+// full opacity; the fade back of its release begins once the last batch has
+// turned solid again.
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -74,6 +75,7 @@ private:
     bool _isNeedUpdateObjects = false;                // that item is a carpet or a wall item
     Ref<InteriorObjectController> _tintedItem;        // the held item drawn tinted, if any
     std::optional<std::uint64_t> _fadeFrom;           // the frame the fade begins, while the others switch
+    bool _fadeTo = false;                             // ... and whether it fades out or back
 };
 
 } // namespace furnish

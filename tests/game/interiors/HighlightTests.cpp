@@ -205,7 +205,13 @@ TEST(Highlight, TheFadeAnimationMovesAlphaAndCallsFadeOutAfterTheRelease) {
     EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_AlphaGlobal"), 0.8f);
     EXPECT_EQ(ShaderOf(*room.sofa), Translucent());
 
-    context.Release(*room.mirror);
+    context.Release(*room.mirror); // and one frame
+    // The fade back waits likewise: the others turn solid in their batches as they look faded.
+    context.RunFrames(ItemHighlight::SWITCH_BATCHES - 1);
+    EXPECT_TRUE(animator->GetBool(ShaderTest::AlphaBool));
+    EXPECT_FLOAT_EQ(fade->_alpha, 0.8f);
+    EXPECT_EQ(ShaderOf(*room.sofa), Solid()) << "switched in its batch";
+    context.RunFrames();
     EXPECT_FALSE(animator->GetBool(ShaderTest::AlphaBool));
     EXPECT_EQ(fadeOuts.count, 0);
     context.RunFrames(45);
