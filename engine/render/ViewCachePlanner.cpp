@@ -659,7 +659,8 @@ bool ViewCachePlanner::SplitSprites(const RenderList& list, const FrameView& vie
     if (planning) {
         _spriteBaked.assign(sprites.size(), 0);
     } else if (_spriteBaked.size() != sprites.size()) {
-        _spriteBaked.assign(sprites.size(), 0);
+        // Kept as the cache was drawn: its patch reads them to wipe the sprites that left the
+        // list (the floor areas' lines at a release).
         return false;
     }
     bool holds = true;

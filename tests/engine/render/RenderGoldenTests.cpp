@@ -734,8 +734,15 @@ void CheckCachedFramesMatchWholeOnes(bool smoothEdges) {
     compare(rest, index++);
     EXPECT_EQ(cached.renderer().LastFrameStats().cachedSprites, 0) << "the line lies under the sunk box";
     rest.draggedY = 0.5f;
-    compare(rest, index);
+    compare(rest, index++);
     EXPECT_EQ(cached.renderer().LastFrameStats().cachedSprites, 1) << "the line joins the cache";
+    // The item let go, the line leaves the list and the frame with it, while the rest keeps still.
+    for (int i = 0; i < 12; ++i) {
+        compare(rest, index++);
+    }
+    rest.line = false;
+    rest.what = "the line is gone with the release";
+    compare(rest, index);
 }
 
 TEST(ViewCache, FramesFromTheCacheMatchFramesDrawnWhole) {
