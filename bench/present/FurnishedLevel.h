@@ -67,6 +67,8 @@ public:
     int PlacementCellMeshes() const;
 
     ScenePresenter& Presenter() { return *_presenter; }
+    // The game as set up, for another presenter of its content.
+    GameSetup& Setup() { return _setup; }
     OffscreenContext& Context() { return *_context; }
     PointerInput& Input() { return _setup.Input(); }
     Engine& GetEngine() { return _setup.GetEngine(); }
