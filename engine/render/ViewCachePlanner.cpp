@@ -294,11 +294,16 @@ bool ViewCachePlanner::PlanCachePatch(const RenderList& list, const RenderTarget
             _spritesJoining[i] = 1;
             continue;
         }
+        // A line's parts hug it, far closer than its bounding box.
+        const auto patchSprite = [&](const SpriteDraw& sprite) {
+            patch = Union(patch, SpriteRect(sprite, view));
+            AddSpriteParts(sprite, target, view, _plan.patchParts);
+        };
         if (wasBaked && (!isBaked || changed)) {
-            AddToPatch(patch, _plan.patchParts, target, SpriteRect(_drawnFrom.sprites[i], view));
+            patchSprite(_drawnFrom.sprites[i]);
         }
         if (isBaked && changed) {
-            AddToPatch(patch, _plan.patchParts, target, SpriteRect(list.sprites[i], view));
+            patchSprite(list.sprites[i]);
         }
     }
     // Interface elements likewise, by their pixel bounds.
