@@ -6,14 +6,6 @@ namespace furnish {
 
 namespace {
 
-// The rectangles to smooth, two triangles each, corners in device coordinates.
-constexpr const char* VERTEX_SOURCE = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
-void main() {
-    gl_Position = vec4(aCorner, 0.0, 1.0);
-}
-)";
-
 // The edge direction comes from the lightness of the four diagonal neighbours; the pixel is
 // then blended with samples along that edge, two close ones or, when the wider blend stays
 // within the lightness of its neighbourhood, four. Flat areas come out unchanged: there the
@@ -91,7 +83,8 @@ void main() {
 
 Result<std::unique_ptr<EdgeSmoothing>> EdgeSmoothing::Create() {
     std::unique_ptr<EdgeSmoothing> smoothing(new EdgeSmoothing());
-    Result<GlProgram> program = GlProgram::Compile("EdgeSmoothing", VERTEX_SOURCE, FRAGMENT_SOURCE);
+    Result<GlProgram> program =
+        GlProgram::Compile("EdgeSmoothing", RegionQuads::VERTEX_SOURCE, FRAGMENT_SOURCE);
     if (!program.IsOk()) {
         return Failure{program.Error()};
     }
@@ -100,22 +93,12 @@ Result<std::unique_ptr<EdgeSmoothing>> EdgeSmoothing::Create() {
     glUniform1i(smoothing->_program.Uniform("uScene"), 0);
     smoothing->_texelSize = smoothing->_program.Uniform("uTexelSize");
     glUseProgram(0);
-    glGenVertexArrays(1, &smoothing->_vertexArray);
-    glGenBuffers(1, &smoothing->_cornerBuffer);
-    glBindVertexArray(smoothing->_vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, smoothing->_cornerBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(smoothing->_corners), nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    smoothing->_quads = std::make_unique<RegionQuads>();
     return smoothing;
 }
 
 EdgeSmoothing::~EdgeSmoothing() {
     Release();
-    glDeleteBuffers(1, &_cornerBuffer);
-    glDeleteVertexArrays(1, &_vertexArray);
 }
 
 void EdgeSmoothing::Release() {
@@ -169,24 +152,6 @@ void EdgeSmoothing::Present(const PixelRegion& changed, const RenderTarget& targ
         smooth.Grow(REACH, _width, _height);
     }
     if (!smooth.Empty()) {
-        // Each rectangle as two triangles; where two overlap, both smooth the same pixels alike.
-        std::size_t corners = 0;
-        const auto deviceX = [&](int x) {
-            return static_cast<float>(x) / static_cast<float>(_width) * 2.0f - 1.0f;
-        };
-        const auto deviceY = [&](int y) {
-            return static_cast<float>(y) / static_cast<float>(_height) * 2.0f - 1.0f;
-        };
-        for (const PixelRect& rect : smooth.Rects()) {
-            const float left = deviceX(rect.x);
-            const float right = deviceX(rect.x + rect.width);
-            const float bottom = deviceY(rect.y);
-            const float top = deviceY(rect.y + rect.height);
-            for (const float value :
-                 {left, bottom, right, bottom, right, top, left, bottom, right, top, left, top}) {
-                _corners[corners++] = value;
-            }
-        }
         glBindFramebuffer(GL_FRAMEBUFFER, _smoothFramebuffer);
         glViewport(0, 0, _width, _height);
         glDisable(GL_SCISSOR_TEST);
@@ -197,13 +162,8 @@ void EdgeSmoothing::Present(const PixelRegion& changed, const RenderTarget& targ
         glUniform2f(_texelSize, 1.0f / static_cast<float>(_width), 1.0f / static_cast<float>(_height));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, _sceneColor);
-        glBindVertexArray(_vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, _cornerBuffer);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(corners * sizeof(float)),
-                        _corners.data());
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners / 2));
-        glBindVertexArray(0);
+        // Where two rectangles overlap, both smooth the same pixels alike.
+        _quads->Draw(smooth, _width, _height);
         glUseProgram(0);
         glEnable(GL_DEPTH_TEST);
         _smoothedWhole = true;

@@ -16,6 +16,7 @@
 #include "engine/core/Result.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/PixelRegion.h"
+#include "engine/render/RegionQuads.h"
 #include "engine/render/RenderTarget.h"
 
 #include <array>
@@ -50,9 +51,7 @@ private:
 
     GlProgram _program;
     GLint _texelSize = -1;
-    GLuint _vertexArray = 0;
-    GLuint _cornerBuffer = 0;
-    std::array<float, (PixelRegion::MAX_RECTS + 1) * 12> _corners{}; // two triangles a rectangle
+    std::unique_ptr<RegionQuads> _quads; // the rectangles smoothed
     GLuint _sceneFramebuffer = 0;
     GLuint _sceneColor = 0; // a texture, read by the pass
     GLuint _sceneDepth = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/BakedFont.h"
+#include "engine/render/PartFill.h"
 #include "engine/render/RenderGeometry.h"
 #include "engine/render/ShaderSources.h"
 
@@ -66,6 +67,11 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const MeshLibrary& meshes, co
     renderer->_shadows = std::make_unique<ShadowPlanner>(meshes, settings.shadowMapSize);
     renderer->_sprites = std::make_unique<SpriteBatch>();
     renderer->_ui = std::make_unique<UiBatch>(DefaultFont());
+    Result<std::unique_ptr<PartFill>> fill = PartFill::Create();
+    if (!fill.IsOk()) {
+        return Failure{fill.Error()};
+    }
+    renderer->_partFill = std::move(fill.Value());
     renderer->_gpuMeshes.PrepareAll();
     return renderer;
 }
@@ -632,16 +638,14 @@ void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target,
     glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
     glClearDepthf(1.0f);
     if (cache.patchCache && cache.patchMasked) {
-        // Cleared part by part, with the stencil marking them; the draws pass only there.
+        // The stencil marks the parts: 0 round them, then every part filled as a clear leaves it
+        // and marked 1, in one draw; the draws pass only there.
         glClearStencil(0);
         glClear(GL_STENCIL_BUFFER_BIT);
-        glClearStencil(1);
-        for (const PixelRect& part : cache.patchParts.Rects()) {
-            glScissor(part.x, part.y, part.width, part.height);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        }
-        glClearStencil(0);
-        glScissor(patch.x, patch.y, patch.width, patch.height);
+        _partFill->Fill(cache.patchParts, target.width, target.height, list.clearColor, 1);
+        _currentProgram = 0;
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_EQUAL, 1, 0xff);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);

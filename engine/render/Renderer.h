@@ -34,6 +34,8 @@
 
 namespace furnish {
 
+class PartFill;
+
 class Renderer {
 public:
     // Compiles every shader and creates the shared resources; needs a current context.
@@ -114,6 +116,7 @@ private:
     GLint _textScreenSize = -1;
     std::unique_ptr<SpriteBatch> _sprites;
     std::unique_ptr<UiBatch> _ui;
+    std::unique_ptr<PartFill> _partFill; // the view cache's patch parts, cleared in one draw
     GLuint _fontTexture = 0;
     GLuint _pictureTexture = 0;
     std::uint32_t _pictureRevision = UINT32_MAX;
