@@ -21,11 +21,7 @@ EM_JS(int, furnish_page_has_option, (const char* name), {
 // The page's settings text as malloc'd UTF-8, or null when it gives none.
 EM_JS(char*, furnish_page_settings, (), {
     const text = window.furnishSettings;
-    if (typeof text !== "string") return 0;
-    const size = lengthBytesUTF8(text) + 1;
-    const copy = _malloc(size);
-    stringToUTF8(text, copy, size);
-    return copy;
+    return typeof text === "string" ? allocateUTF8(text) : 0;
 });
 // clang-format on
 

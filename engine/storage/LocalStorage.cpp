@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-// Texts come back as malloc'd UTF-8 that the caller frees; a null pointer means "none".
+// Texts come back as malloc'd UTF-8 (emscripten's allocateUTF8) that the caller frees; a null
+// pointer means "none".
 
 // clang-format off
 EM_JS(char*, furnish_local_storage_probe, (), {
@@ -14,11 +15,7 @@ EM_JS(char*, furnish_local_storage_probe, (), {
         window.localStorage.removeItem(probe);
         return 0;
     } catch (error) {
-        const message = String(error && error.name ? error.name + ": " + error.message : error);
-        const size = lengthBytesUTF8(message) + 1;
-        const text = _malloc(size);
-        stringToUTF8(message, text, size);
-        return text;
+        return allocateUTF8(String(error && error.name ? error.name + ": " + error.message : error));
     }
 });
 
@@ -29,22 +26,14 @@ EM_JS(int, furnish_local_storage_count, (), {
 EM_JS(char*, furnish_local_storage_key, (int index), {
     try {
         const key = window.localStorage.key(index);
-        if (key === null) return 0;
-        const size = lengthBytesUTF8(key) + 1;
-        const text = _malloc(size);
-        stringToUTF8(key, text, size);
-        return text;
+        return key === null ? 0 : allocateUTF8(key);
     } catch (error) { return 0; }
 });
 
 EM_JS(char*, furnish_local_storage_get, (const char* key), {
     try {
         const value = window.localStorage.getItem(UTF8ToString(key));
-        if (value === null) return 0;
-        const size = lengthBytesUTF8(value) + 1;
-        const text = _malloc(size);
-        stringToUTF8(value, text, size);
-        return text;
+        return value === null ? 0 : allocateUTF8(value);
     } catch (error) { return 0; }
 });
 
