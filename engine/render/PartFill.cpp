@@ -41,7 +41,6 @@ void PartFill::Fill(const PixelRegion& parts, int width, int height, Color color
     glStencilFunc(GL_ALWAYS, mark, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glStencilMask(0xff);
-    const GLboolean blending = glIsEnabled(GL_BLEND);
     glDisable(GL_BLEND);
     glUseProgram(_program.Handle());
     glUniform4f(_color, color.r, color.g, color.b, 1.0f);
@@ -49,9 +48,6 @@ void PartFill::Fill(const PixelRegion& parts, int width, int height, Color color
     glUseProgram(0);
     glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LESS);
-    if (blending) {
-        glEnable(GL_BLEND);
-    }
 }
 
 } // namespace furnish

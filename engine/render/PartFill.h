@@ -26,8 +26,8 @@ public:
 
     // Fills the parts of the bound framebuffer, whose size is given and whose viewport covers
     // it, with the colour (alpha one) and the far depth, and sets its stencil to `mark` there.
-    // Leaves blending and the scissor as they were; the depth test, culling, stencil test and
-    // program are left off or unbound, and the depth function at GL_LESS.
+    // Leaves the scissor as it was; blending, culling, the stencil test and the program are left
+    // off or unbound, the depth test on at GL_LESS.
     void Fill(const PixelRegion& parts, int width, int height, Color color, int mark);
 
 private:

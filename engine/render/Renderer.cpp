@@ -644,7 +644,6 @@ void Renderer::DrawViewCache(const RenderList& list, const RenderTarget& target,
         glClear(GL_STENCIL_BUFFER_BIT);
         _partFill->Fill(cache.patchParts, target.width, target.height, list.clearColor, 1);
         _currentProgram = 0;
-        glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_EQUAL, 1, 0xff);
